@@ -105,8 +105,10 @@ export function shareCoupledPlanetCopies(
   stages: readonly Stage[],
   couplings: readonly Coupling[],
   gear: GearState,
-  remembered: Readonly<Record<number, number>>,
-): { stages: readonly Stage[]; remembered: Record<number, number> } {
+  previousStages: readonly Stage[] | null,
+): readonly Stage[] {
+  // The previous state was corrected too, so its capped counts are what the last evaluation saw.
+  const remembered = new Map((previousStages ?? []).map((s) => [s.id, cappedPlanetCopies(s)] as const));
   let next = stages;
   for (const { first, second } of coupledPlanetPairs(stages, couplings, gear)) {
     const a = next[first];
@@ -114,17 +116,15 @@ export function shareCoupledPlanetCopies(
     const ca = cappedPlanetCopies(a);
     const cb = cappedPlanetCopies(b);
     if (ca === cb) continue;
-    const changedA = Object.hasOwn(remembered, a.id) && remembered[a.id] !== ca;
-    const changedB = Object.hasOwn(remembered, b.id) && remembered[b.id] !== cb;
+    const changedA = remembered.has(a.id) && remembered.get(a.id) !== ca;
+    const changedB = remembered.has(b.id) && remembered.get(b.id) !== cb;
     let winner: number;
     if (changedA !== changedB) winner = changedA ? ca : cb;
     else winner = a.id < b.id ? ca : cb;
     winner = Math.max(1, Math.min(winner, planetSetsThatFit(a), planetSetsThatFit(b)));
     next = next.map((stage, i) => (i === first || i === second ? { ...stage, planetCopies: winner } : stage));
   }
-  const memory: Record<number, number> = {};
-  for (const stage of next) memory[stage.id] = cappedPlanetCopies(stage);
-  return { stages: next, remembered: memory };
+  return next;
 }
 
 /** Per-stage profiles follow the stages: removed stages lose theirs, a new one inherits the first's. */
@@ -165,26 +165,10 @@ export function applyCorrections(previous: EditorState | null, next: EditorState
     capped.length,
     previous ? previous.stages.length : 0,
   );
-  const shared = shareCoupledPlanetCopies(capped, couplings, next.gear, next.rememberedPlanetCopies);
-  const stages = shared.stages;
+  const stages = shareCoupledPlanetCopies(capped, couplings, next.gear, previous ? previous.stages : null);
   const followed = followStageProfiles(next.gear, stages);
   const corrected: EditorState = { ...next, stages, couplings, gear: followed };
   const gear = raiseStageSpacings(corrected, followed);
-  const remembered = sameNumbers(next.rememberedPlanetCopies, shared.remembered)
-    ? next.rememberedPlanetCopies
-    : shared.remembered;
-  if (
-    stages === next.stages &&
-    couplings === next.couplings &&
-    gear === next.gear &&
-    remembered === next.rememberedPlanetCopies
-  ) {
-    return next;
-  }
-  return { ...corrected, gear, rememberedPlanetCopies: remembered };
-}
-
-function sameNumbers(x: Readonly<Record<number, number>>, y: Readonly<Record<number, number>>): boolean {
-  const kx = Object.keys(x);
-  return kx.length === Object.keys(y).length && kx.every((k) => Object.hasOwn(y, k) && x[Number(k)] === y[Number(k)]);
+  if (stages === next.stages && couplings === next.couplings && gear === next.gear) return next;
+  return { ...corrected, gear };
 }

@@ -80,7 +80,6 @@ export function initialEditorState(preferences: Preferences = defaultPreferences
     exampleConfigurationId: null,
     camera: initialCamera(),
     fitOnNextProps: false,
-    rememberedPlanetCopies: {},
   };
 }
 
@@ -90,8 +89,7 @@ const clearExampleMarker = (state: EditorState): EditorState =>
     : { ...state, panelExample: null, exampleConfigurationId: null };
 
 /** A load replaces the train wholesale; its corrections run as from an empty train. */
-const afterLoad = (state: EditorState): EditorState =>
-  applyCorrections(null, { ...state, rememberedPlanetCopies: {} });
+const afterLoad = (state: EditorState): EditorState => applyCorrections(null, state);
 
 const isTrainEdit = (edit: EditorEdit): edit is TrainEdit => trainEditTypes.has(edit.type);
 const trainEditTypes = new Set<string>([

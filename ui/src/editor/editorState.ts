@@ -43,11 +43,6 @@ export interface EditorState {
   camera: CameraRequests;
   /** True after a load: the view fits the train once it receives the new props. */
   fitOnNextProps: boolean;
-  /**
-   * Each stage's capped planet sets as the coupled-sets rule last saw them, so that rule can tell
-   * which of two coupled stages the user just changed.
-   */
-  rememberedPlanetCopies: Readonly<Record<number, number>>;
 }
 
 export const initialStages = (): Stage[] => [
