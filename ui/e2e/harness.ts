@@ -1,0 +1,170 @@
+// The browser tests' harness: a static server for the built page on loopback, Debian's Chromium
+// through playwright-core with a fresh profile, and the page opened once the editor has mounted.
+// The 3D view and export tests reuse it.
+
+import { createReadStream } from 'node:fs';
+import { mkdtemp, rm, stat } from 'node:fs/promises';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type BrowserContext, type Locator, type Page } from 'playwright-core';
+
+export const distDir = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', 'dist');
+export const chromiumPath = process.env.GIRANDEL_CHROMIUM ?? '/usr/bin/chromium';
+
+const contentTypes: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.ico': 'image/x-icon',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.pdf': 'application/pdf',
+  '.json': 'application/json',
+};
+
+export interface StaticServer {
+  url: string;
+  close(): Promise<void>;
+}
+
+/** Serves `root` on 127.0.0.1 at a free port; paths outside the root are refused. */
+export async function startStaticServer(root: string = distDir): Promise<StaticServer> {
+  const base = resolve(root);
+  const server: Server = createServer(async (req, res) => {
+    try {
+      const path = decodeURIComponent(new URL(req.url ?? '/', 'http://localhost').pathname);
+      const file = normalize(join(base, path.endsWith('/') ? `${path}index.html` : path));
+      if (file !== base && !file.startsWith(base + sep)) throw new Error('outside');
+      const info = await stat(file);
+      if (!info.isFile()) throw new Error('not a file');
+      res.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' });
+      createReadStream(file).pipe(res);
+    } catch {
+      res.writeHead(404, { 'content-type': 'text/plain' });
+      res.end('not found');
+    }
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close: () => new Promise<void>((done) => server.close(() => done())),
+  };
+}
+
+export const chromiumFlags = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export interface BrowserSession {
+  context: BrowserContext;
+  close(): Promise<void>;
+}
+
+/** Headless Chromium with a profile of its own, removed when the session closes. */
+export async function launchChromium(): Promise<BrowserSession> {
+  const profile = await mkdtemp(join(tmpdir(), 'girandel-e2e-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: chromiumFlags,
+    acceptDownloads: true,
+    viewport: { width: 1280, height: 900 },
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export interface PageOptions {
+  /** Page storage entries set before the page's script runs (the storage is emptied first). */
+  storage?: Record<string, string>;
+}
+
+/** A new tab on the editor, resolved once the editor has marked itself mounted. */
+export async function openEditor(session: BrowserSession, url: string, options: PageOptions = {}): Promise<Page> {
+  const page = await session.context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  (page as Page & { pageErrors?: string[] }).pageErrors = errors;
+  await page.addInitScript((entries: Record<string, string>) => {
+    // Once per tab: a reload keeps what the page stored itself.
+    if (sessionStorage.getItem('girandel-e2e-seeded')) return;
+    sessionStorage.setItem('girandel-e2e-seeded', '1');
+    localStorage.clear();
+    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+  }, options.storage ?? {});
+  await page.goto(url);
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
+  return page;
+}
+
+/** Errors the page raised that reached its top level; a test ends by asking that there are none. */
+export const pageErrors = (page: Page): string[] => (page as Page & { pageErrors?: string[] }).pageErrors ?? [];
+
+/** Waits until the locator's text (or input value) equals `expected`; fails with what it last saw. */
+export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 5_000): Promise<void> {
+  const deadline = Date.now() + timeout;
+  let last = '';
+  for (;;) {
+    try {
+      last = await locator.evaluate((el) =>
+        el instanceof HTMLInputElement || el instanceof HTMLSelectElement ? el.value : (el.textContent ?? ''),
+      undefined, { timeout: 500 });
+      if (typeof expected === 'string' ? last === expected : expected.test(last)) return;
+    } catch {
+      last = '(not found)';
+    }
+    if (Date.now() > deadline) throw new Error(`expected ${String(expected)}, last saw ${JSON.stringify(last)}`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+/** Preferences stored before start, so values show with more decimals than the default one. */
+export function preferencesRecord(fields: { decimals?: number; decimalSeparator?: '.' | ',' } = {}): string {
+  return JSON.stringify({
+    decimalSeparator: fields.decimalSeparator ?? '.',
+    dimensionUnit: 'mm',
+    gearPitchStandard: 'module',
+    decimals: fields.decimals ?? 1,
+    showPartsTree: true,
+    exportVisibleOnly: false,
+    cameraProjection: 'orthographic',
+    windowLayoutMode: 'fixed',
+    gearAppearance: 'metallic',
+  });
+}
+
+export interface E2EEnvironment {
+  server: StaticServer;
+  session: BrowserSession;
+}
+
+/** Server and browser for one test file, started before its tests and stopped after them. */
+export async function startEnvironment(): Promise<E2EEnvironment> {
+  const server = await startStaticServer();
+  try {
+    return { server, session: await launchChromium() };
+  } catch (error) {
+    await server.close();
+    throw error;
+  }
+}
+
+export async function stopEnvironment(env: E2EEnvironment | undefined): Promise<void> {
+  if (!env) return;
+  await env.session.close().catch(() => undefined);
+  await env.server.close();
+}

@@ -1,0 +1,98 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import type { Page } from 'playwright-core';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+
+let env: E2EEnvironment;
+before(async () => {
+  env = await startEnvironment();
+});
+after(() => stopEnvironment(env));
+
+const english = () => openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
+const speed = (page: Page, id: string) => page.getByTestId(`result-speed-${id}`).locator('.editor-speed-card-value');
+const text = (page: Page, id: string) => page.getByTestId(id).evaluate((el) => el.textContent ?? '');
+
+describe('stage forms', () => {
+  it('commits a typed tooth count only 500 ms after the last key, and the results follow then', async () => {
+    const page = await english();
+    await waitForText(speed(page, 'omega_b1'), '2.0 rpm');
+    const sun = page.getByTestId('sun-1');
+    await sun.fill('');
+    await sun.pressSequentially('20', { delay: 30 });
+    const typedAt = Date.now();
+    // Within the delay the field shows the typed text and the results are unchanged.
+    assert.equal(await sun.inputValue(), '20');
+    assert.equal(await speed(page, 'omega_b1').textContent(), '2.0 rpm');
+    // Sun 20 with planet 20 and ring 80 cannot be assembled: the message shows once the delay ran out.
+    await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /, 3000);
+    assert.ok(Date.now() - typedAt >= 400, 'results changed before the typing delay ran out');
+    assert.equal(await page.getByTestId('result-none').textContent(), 'No results');
+    await sun.fill('');
+    await sun.pressSequentially('40');
+    await waitForText(speed(page, 'omega_b1'), '2.0 rpm', 3000);
+    // An out-of-range count is held at the limits the form shows.
+    assert.equal(await sun.getAttribute('max'), '400');
+    await sun.fill('');
+    await sun.pressSequentially('3');
+    await sun.blur();
+    await waitForText(sun, '6');
+    assert.deepEqual(pageErrors(page), []);
+  });
+
+  it('removes the sun and the ring and brings them back with their former counts', async () => {
+    const page = await english();
+    await page.getByTestId('remove-sun-1').click();
+    await waitForText(page.getByTestId('restore-sun-1'), '+ Sun');
+    assert.equal(await page.getByTestId('sun-1').count(), 0);
+    // The sun's known speed lost its member, so the train lacks a condition.
+    await waitForText(page.getByTestId('result-error').first(), /underdetermined\. Add 1 more known velocity or coupling\.$/);
+    await page.getByTestId('restore-sun-1').click();
+    await waitForText(page.getByTestId('sun-1'), '40');
+
+    await page.getByTestId('remove-ring-1').click();
+    await waitForText(page.getByTestId('restore-ring-1'), '+ Ring');
+    assert.equal(await page.getByTestId('ring-1').count(), 0);
+    await page.getByTestId('restore-ring-1').click();
+    await waitForText(page.getByTestId('ring-1'), '80');
+    assert.equal(await page.getByTestId('remove-ring-1').getAttribute('title'), 'Remove Ring');
+  });
+
+  it('adds and removes planets, renaming the rows and keeping the train solvable', async () => {
+    const page = await english();
+    const stage = page.getByTestId('stage-1');
+    assert.equal(await page.getByTestId('remove-planet-1-1').count(), 0);
+    assert.match(await stage.textContent() ?? '', /Planet(?! \d)/);
+    await page.getByTestId('add-planet-1').click();
+    await waitForText(page.getByTestId('planet-1-2'), '20');
+    const stageText = (await stage.textContent()) ?? '';
+    assert.ok(stageText.includes('Planet 1') && stageText.includes('Planet 2'), stageText);
+    // The ring grows so that the straight carrier fits: 40 + 2 * (20 + 20).
+    await waitForText(page.getByTestId('ring-1'), '120');
+    await waitForText(page.getByTestId('result-speed-omega_p1_2').locator('.editor-speed-card-label'), 'Planet 2');
+    await page.getByTestId('remove-planet-1-1').click();
+    await page.getByTestId('planet-1-2').waitFor({ state: 'detached' });
+    assert.equal(await page.getByTestId('remove-planet-1-1').count(), 0);
+    assert.equal(await page.getByTestId('result-error').count(), 0);
+  });
+
+  it('holds planet sets within what fits and commits arrow keys at once', async () => {
+    const page = await english();
+    const copies = page.getByTestId('copies-1');
+    assert.equal(await copies.inputValue(), '3');
+    const max = Number(await copies.getAttribute('max'));
+    assert.ok(max >= 3, `cap ${max}`);
+    await copies.focus();
+    await copies.press('ArrowUp');
+    await waitForText(copies, String(Math.min(4, max)));
+    await copies.fill('');
+    await copies.pressSequentially('99');
+    await copies.blur();
+    await waitForText(copies, String(max));
+    await copies.fill('');
+    await copies.pressSequentially('0');
+    await copies.blur();
+    await waitForText(copies, '1');
+    assert.equal(await text(page, 'result-ratio-value'), '-5.0');
+  });
+});

@@ -1,0 +1,35 @@
+import type { VariableOption } from '../../core/memberLabels';
+import { textDictionary, type Language } from '../../core/textDictionary';
+import type { Coupling, VariableId } from '../../core/train';
+import { useEditorServices } from './editorContext';
+import { MemberSelect } from './MemberSelect';
+
+export interface CouplingSectionProps {
+  couplings: readonly Coupling[];
+  options: readonly VariableOption[];
+  lang: Language;
+}
+
+/** One row per coupling; an empty list shows one blank row whose first choice creates the coupling. */
+export function CouplingSection({ couplings, options, lang }: CouplingSectionProps) {
+  const { store } = useEditorServices();
+  const words = textDictionary[lang];
+  const rows: readonly Coupling[] = couplings.length > 0 ? couplings : [{}];
+  const only = (id: VariableId | undefined) => new Set(id === undefined ? [] : [id]);
+  return (
+    <div className="editor-couplings">
+      {rows.map((c, index) => (
+        <div key={index} className="editor-pair-row" data-testid={`coupling-row-${index + 1}`}>
+          <MemberSelect value={c.a} options={options} placeholder={words.selectA} disabled={only(c.b)} testId={`coupling-a-${index + 1}`}
+            onChoose={(member) => store.dispatch({ type: 'setCouplingEnd', index, end: 'a', member })} />
+          <MemberSelect value={c.b} options={options} placeholder={words.selectB} disabled={only(c.a)} testId={`coupling-b-${index + 1}`}
+            onChoose={(member) => store.dispatch({ type: 'setCouplingEnd', index, end: 'b', member })} />
+          {couplings.length > 0 && (
+            <button type="button" className="editor-x" title={words.remove} data-testid={`remove-coupling-${index + 1}`}
+              onClick={() => store.dispatch({ type: 'removeCoupling', index })}>×</button>
+          )}
+        </div>
+      ))}
+    </div>
+  );
+}

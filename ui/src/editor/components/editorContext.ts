@@ -1,0 +1,30 @@
+// The editor's stores as seen by its components, and the selector hooks that read them.
+
+import { createContext, useContext, useSyncExternalStore } from 'react';
+import type { EditorSnapshot, EditorStore } from '../editorStore';
+import type { GearFormState } from '../gearForm';
+import type { GearFormStore } from '../gearFormStore';
+
+export interface EditorServices {
+  store: EditorStore;
+  gearForm: GearFormStore;
+}
+
+export const EditorContext = createContext<EditorServices | null>(null);
+
+export function useEditorServices(): EditorServices {
+  const services = useContext(EditorContext);
+  if (!services) throw new Error('Editor components need the editor context.');
+  return services;
+}
+
+/** One value of the editor snapshot; the selector must return something the snapshot holds. */
+export function useEditorSelector<T>(select: (snapshot: EditorSnapshot) => T): T {
+  const { store } = useEditorServices();
+  return useSyncExternalStore(store.subscribe, () => select(store.getState()));
+}
+
+export function useGearFormState(): GearFormState {
+  const { gearForm } = useEditorServices();
+  return useSyncExternalStore(gearForm.subscribe, gearForm.getState);
+}

@@ -1,0 +1,17 @@
+// The page's entry: start-up (theme, installer language), then the editor mounted into #root.
+
+import { createRoot } from 'react-dom/client';
+import { MainEditor } from './editor/components/MainEditor';
+import { FrontendReadyNotifier } from './shell/FrontendReadyNotifier';
+import { startPage } from './shell/startPage';
+import './shell/theme.css';
+import './editor/components/editor.css';
+
+void startPage((root) => {
+  createRoot(root).render(
+    <>
+      <MainEditor />
+      <FrontendReadyNotifier />
+    </>,
+  );
+});
