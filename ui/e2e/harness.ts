@@ -79,6 +79,8 @@ export async function launchChromium(): Promise<BrowserSession> {
     acceptDownloads: true,
     viewport: { width: 1280, height: 900 },
   });
+  // Fail fast: every step of these tests takes well under a second.
+  context.setDefaultTimeout(5_000);
   return {
     context,
     async close() {
@@ -98,7 +100,7 @@ export async function openEditor(session: BrowserSession, url: string, options: 
   const page = await session.context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  (page as Page & { pageErrors?: string[] }).pageErrors = errors;
+  errorsOf.set(page, errors);
   await page.addInitScript((entries: Record<string, string>) => {
     // Once per tab: a reload keeps what the page stored itself.
     if (sessionStorage.getItem('girandel-e2e-seeded')) return;
@@ -112,7 +114,8 @@ export async function openEditor(session: BrowserSession, url: string, options: 
 }
 
 /** Errors the page raised that reached its top level; a test ends by asking that there are none. */
-export const pageErrors = (page: Page): string[] => (page as Page & { pageErrors?: string[] }).pageErrors ?? [];
+export const pageErrors = (page: Page): string[] => errorsOf.get(page) ?? [];
+const errorsOf = new WeakMap<Page, string[]>();
 
 /** Waits until the locator's text (or input value) equals `expected`; fails with what it last saw. */
 export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 5_000): Promise<void> {

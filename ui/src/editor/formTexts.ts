@@ -33,7 +33,6 @@ const pt = {
   gearDataButton: 'Dados das engrenagens',
   language: 'Idioma',
   scene: 'Vista 3D',
-  invalidProject: 'Arquivo de projeto inválido.',
 } as const;
 
 export type FormTextKey = keyof typeof pt;
@@ -68,7 +67,6 @@ const en: Readonly<Record<FormTextKey, string>> = {
   gearDataButton: 'Gear data',
   language: 'Language',
   scene: '3D view',
-  invalidProject: 'Invalid project file.',
 };
 
 export const formTexts: Readonly<Record<Language, Readonly<Record<FormTextKey, string>>>> = { pt, en };

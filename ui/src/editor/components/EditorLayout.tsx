@@ -1,11 +1,15 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { storeLanguage } from '../../core/language';
 import { textDictionary, type Language } from '../../core/textDictionary';
+import { serializeProjectFile } from '../projectFile';
+import { invalidProjectFileMessage, openProjectText } from '../projectOpen';
+import { downloadText } from '../textDownload';
 import { ActionBar } from './ActionBar';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExampleConfigurations } from './ExampleConfigurations';
 import { GearDataDialog } from './GearDataDialog';
 import { InputDataPanel } from './InputDataPanel';
+import { ProjectFileInput } from './ProjectFileInput';
 import { ResultsPanel } from './ResultsPanel';
 import { ScenePlaceholder } from './ScenePlaceholder';
 
@@ -20,6 +24,7 @@ export function EditorLayout() {
   const lang = useEditorSelector((s) => s.lang);
   const filePath = useEditorSelector((s) => s.editor.filePath);
   const [gearDataExpanded, setGearDataExpanded] = useState(false);
+  const fileInput = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
     document.documentElement.setAttribute('data-editor-ready', 'true');
@@ -36,6 +41,20 @@ export function EditorLayout() {
   const thenResetForm = (action: () => void) => () => {
     action();
     gearForm.resetToLive();
+  };
+  const saveProject = () => {
+    const { editor, lang: current } = store.getState();
+    const { json, filename } = serializeProjectFile(editor, current);
+    downloadText(json, editor.filePath ? fileName(editor.filePath) : filename);
+  };
+  const openText = (text: string, name: string) => {
+    const result = openProjectText(store, text, name);
+    if (!result.ok) {
+      window.alert(result.alert);
+      return;
+    }
+    gearForm.resetToLive();
+    setGearDataExpanded(false);
   };
   const setLanguage = (next: Language) => {
     store.setLanguage(next);
@@ -58,7 +77,11 @@ export function EditorLayout() {
           gearForm.setDialogOpen(true);
         }}
         onLanguage={setLanguage}
+        onSave={saveProject}
+        onOpen={() => fileInput.current?.click()}
       />
+      <ProjectFileInput ref={fileInput} onText={openText}
+        onUnreadable={() => window.alert(invalidProjectFileMessage(store.getState().lang))} />
       <div className="editor-main">
         <InputDataPanel gearDataExpanded={gearDataExpanded} onToggleGearData={() => setGearDataExpanded((v) => !v)} />
         <div className="editor-right">

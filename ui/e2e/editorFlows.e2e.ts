@@ -1,0 +1,166 @@
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, describe, it } from 'node:test';
+import type { Page } from 'playwright-core';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+
+let env: E2EEnvironment;
+before(async () => {
+  env = await startEnvironment();
+});
+after(() => stopEnvironment(env));
+
+const open = (lang: 'en' | 'pt' = 'en') => openEditor(env.session, env.server.url, { storage: { lang } });
+
+async function typeInto(page: Page, testId: string, value: string) {
+  const field = page.getByTestId(testId);
+  await field.fill('');
+  await field.pressSequentially(value);
+}
+
+/** Every tooth count, planet set and chosen member the form shows, in order. */
+const trainShown = (page: Page) =>
+  page.getByTestId('input-panel').evaluate((panel) =>
+    [...panel.querySelectorAll('input[type=number], select')]
+      .filter((el) => !(el as HTMLElement).closest('[data-testid=section-gear]'))
+      .map((el) => `${el.getAttribute('data-testid')}=${(el as HTMLInputElement).value}`),
+  );
+
+describe('undo and redo', () => {
+  it('take back an edit together with its corrections and bring it again', async () => {
+    const page = await open();
+    const undo = page.getByTestId('action-undo');
+    const redo = page.getByTestId('action-redo');
+    assert.equal(await undo.isDisabled(), true);
+    await page.getByTestId('add-planet-1').click();
+    await waitForText(page.getByTestId('ring-1'), '120');
+    await undo.click();
+    await page.getByTestId('planet-1-2').waitFor({ state: 'detached' });
+    await waitForText(page.getByTestId('ring-1'), '80');
+    assert.equal(await undo.isDisabled(), true);
+    await redo.click();
+    await waitForText(page.getByTestId('planet-1-2'), '20');
+    await waitForText(page.getByTestId('ring-1'), '120');
+    assert.equal(await redo.isDisabled(), true);
+
+    // A typed count is one step once committed.
+    await typeInto(page, 'sun-1', '20');
+    await page.getByTestId('sun-1').blur();
+    await waitForText(page.getByTestId('ring-1'), '120');
+    await undo.click();
+    await waitForText(page.getByTestId('sun-1'), '40');
+    await waitForText(page.getByTestId('result-ratio-value'), '-5.0');
+    assert.deepEqual(pageErrors(page), []);
+  });
+});
+
+describe('gear data', () => {
+  it('edits the shared data: a typed value waits for Apply, toggles apply at once', async () => {
+    const page = await open();
+    await page.getByTestId('section-gear').locator('.win-data-title-btn').click();
+    const pressure = page.getByTestId('gear-pressureAngleDeg');
+    await waitForText(pressure, '20.0');
+    assert.equal(await page.getByTestId('gear-stageSpacing').isDisabled(), true);
+    assert.equal(await page.getByTestId('gear-sameData').isDisabled(), true);
+    await pressure.fill('70');
+    await pressure.blur();
+    await waitForText(pressure, '70.0');
+    await page.getByTestId('gear-apply').click();
+    await waitForText(pressure, '50.0');
+
+    // Typing a width, then pressing Teeth depth applies the width too.
+    await page.getByTestId('gear-gearWidth').fill('12');
+    await page.getByTestId('gear-toothProfile').click();
+    await waitForText(page.getByTestId('gear-toothProfile'), 'Stub');
+    await page.getByTestId('gear-gearWidth').blur();
+    await waitForText(page.getByTestId('gear-gearWidth'), '12.0');
+    await page.getByTestId('action-undo').click();
+    await waitForText(page.getByTestId('gear-toothProfile'), 'Full depth');
+    await waitForText(page.getByTestId('gear-gearWidth'), '10.0');
+
+    await page.getByTestId('gear-reset').click();
+    await waitForText(pressure, '20.0');
+  });
+
+  it('keeps data per stage in the stage table and shares the first stage when turned on again', async () => {
+    const page = await open();
+    await page.getByTestId('action-add-planetary').click();
+    await page.getByTestId('action-gear-data').click();
+    const dialog = page.getByTestId('gear-dialog');
+    await dialog.waitFor();
+    await page.getByTestId('gear-dialog-sameData').click();
+    await waitForText(page.getByTestId('gear-dialog-sameData'), 'Disabled');
+    await page.getByTestId('gear-dialog-2-helixAngleDeg').fill('15');
+    assert.equal(await page.getByTestId('gear-dialog-2-stageSpacing').isDisabled(), true);
+    assert.equal(await page.getByTestId('gear-dialog-1-stageSpacing').isDisabled(), false);
+    // The section and the dialog show the same copies.
+    await waitForText(page.getByTestId('gear-2-helixAngleDeg'), /^15(\.0)?$/);
+    await page.getByTestId('gear-dialog-apply').click();
+    await waitForText(page.getByTestId('gear-dialog-2-helixAngleDeg'), '15.0');
+    await waitForText(page.getByTestId('gear-dialog-1-helixAngleDeg'), '0.0');
+    await page.getByTestId('gear-dialog-2-undercut').click();
+    await waitForText(page.getByTestId('gear-dialog-2-undercut'), 'Disabled');
+    await waitForText(page.getByTestId('gear-dialog-1-undercut'), 'Enabled');
+
+    // A click inside the box keeps the dialog; one on the darkened page closes it.
+    await dialog.click({ position: { x: 5, y: 5 } });
+    assert.equal(await dialog.isVisible(), true);
+    await page.getByTestId('gear-dialog-layer').click({ position: { x: 3, y: 3 } });
+    await dialog.waitFor({ state: 'detached' });
+
+    await page.getByTestId('gear-sameData').click();
+    await waitForText(page.getByTestId('gear-sameData'), 'Enabled');
+    await waitForText(page.getByTestId('gear-helixAngleDeg'), '0.0');
+    await waitForText(page.getByTestId('gear-undercut'), 'Enabled');
+    assert.deepEqual(pageErrors(page), []);
+  });
+});
+
+describe('project file in web mode', () => {
+  it('saves a download and opens it again as the same train', async () => {
+    const page = await open();
+    await page.getByTestId('action-example-4').click();
+    await page.getByTestId('example-config-r2').click();
+    await page.getByTestId('action-add-ratio').click();
+    await page.getByTestId('ratio-input-2').selectOption('omega_b2');
+    await page.getByTestId('ratio-output-2').selectOption('omega_a2');
+    await typeInto(page, 'speed-value-1', '12.5');
+    await page.getByTestId('speed-value-1').blur();
+    await waitForText(page.getByTestId('speed-value-1'), '12.5');
+    await waitForText(page.getByTestId('result-speed-omega_s1'), 'Sun12.5 rpm');
+    const before = await trainShown(page);
+    const results = await page.getByTestId('results-panel').textContent();
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('action-save').click()]);
+    assert.equal(download.suggestedFilename(), 'Untitled.girx');
+    const path = await download.path();
+    const text = await readFile(path, 'utf8');
+    const saved = JSON.parse(text);
+    assert.equal(saved.version, 1);
+    assert.equal(saved.data.stages.length, 2);
+
+    await page.getByTestId('action-new').click();
+    await waitForText(page.getByTestId('result-ratio-value'), '-5.0');
+    assert.notDeepEqual(await trainShown(page), before);
+
+    await page.getByTestId('project-file-input').setInputFiles({ name: download.suggestedFilename(), mimeType: 'application/json', buffer: Buffer.from(text) });
+    await waitForText(page.getByTestId('speed-value-1'), '12.5');
+    assert.deepEqual(await trainShown(page), before);
+    assert.equal(await page.getByTestId('results-panel').textContent(), results);
+    assert.equal(await page.title(), 'Untitled.girx - Girandel');
+    assert.equal(await page.getByTestId('example-box').count(), 0);
+  });
+
+  it('refuses a text that is not a project with an alert and keeps the train', async () => {
+    const page = await open('pt');
+    const before = await trainShown(page);
+    const alert = page.waitForEvent('dialog').then(async (d) => {
+      const message = d.message();
+      await d.dismiss();
+      return message;
+    });
+    await page.getByTestId('project-file-input').setInputFiles({ name: 'x.girx', mimeType: 'application/json', buffer: Buffer.from('{"version":2}') });
+    assert.equal(await alert, 'Arquivo de planetária inválido.');
+    assert.deepEqual(await trainShown(page), before);
+  });
+});

@@ -1,0 +1,30 @@
+import { forwardRef } from 'react';
+
+export interface ProjectFileInputProps {
+  onText: (text: string, fileName: string) => void;
+  onUnreadable: () => void;
+}
+
+/** The hidden file input of web mode's Open; the action clicks it. */
+export const ProjectFileInput = forwardRef<HTMLInputElement, ProjectFileInputProps>(function ProjectFileInput(
+  { onText, onUnreadable },
+  ref,
+) {
+  return (
+    <input
+      ref={ref}
+      type="file"
+      accept=".girx,application/json"
+      hidden
+      data-testid="project-file-input"
+      onChange={(e) => {
+        const input = e.currentTarget;
+        const file = input.files?.[0];
+        // Cleared at once, so choosing the same file again opens it again.
+        input.value = '';
+        if (!file) return;
+        file.text().then((text) => onText(text, file.name), onUnreadable);
+      }}
+    />
+  );
+});
