@@ -1,6 +1,6 @@
 // The export's involute tooth outline: six points per flank, straight roots, no fillets.
 
-import { effectiveTeeth } from '../core/effectiveTeeth';
+import { effectiveTeeth } from '../view/viewDimensions';
 
 export interface Point2 {
   x: number;
