@@ -15,6 +15,19 @@ const extrudeOptions = (depth: number) => ({
   steps: Math.max(1, Math.round(depth / 2)),
 });
 
+/**
+ * A closed polygon without a repeated end point: an arc drawn to 2π ends a hair away from its
+ * start, which leaves a sliver edge that becomes degenerate triangles once the gear is placed.
+ */
+export function circlePoints(radius: number, sides: number): Vector2[] {
+  const out: Vector2[] = [];
+  for (let i = 0; i < sides; i++) {
+    const a = (i * 2 * Math.PI) / sides;
+    out.push(new Vector2(radius * Math.cos(a), radius * Math.sin(a)));
+  }
+  return out;
+}
+
 const toVectors = (points: readonly Point2[]) => points.map((p) => new Vector2(p.x, p.y));
 
 export function buildExportGearGeometry(
@@ -29,9 +42,7 @@ export function buildExportGearGeometry(
   const outline = exportToothOutline(teeth, module, pressureAngle, backlash, undercut);
   const shape = new Shape(toVectors(cleanOutline(outline.points)));
   if (boreRadius > 0) {
-    const bore = new Path();
-    bore.absarc(0, 0, boreRadius, 0, Math.PI * 2, true);
-    shape.holes.push(bore);
+    shape.holes.push(new Path(circlePoints(boreRadius, 20).reverse()));
   }
   const geo = new ExtrudeGeometry(shape, extrudeOptions(depth));
   geo.computeVertexNormals();
@@ -52,12 +63,7 @@ export function buildExportRingGeometry(
   const lash = Math.max(-Math.max(0, t - 0.01), backlash);
   const outline = exportToothOutline(teeth, module, pressureAngle, lash, undercut);
   const radius = outline.pitchRadius + module + t;
-  const disc: Vector2[] = [];
-  for (let i = 0; i < 128; i++) {
-    const a = (i * 2 * Math.PI) / 128;
-    disc.push(new Vector2(radius * Math.cos(a), radius * Math.sin(a)));
-  }
-  const shape = new Shape(disc);
+  const shape = new Shape(circlePoints(radius, 128));
   shape.holes.push(new Path(toVectors(cleanOutline(outline.points).reverse())));
   const geo = new ExtrudeGeometry(shape, extrudeOptions(depth));
   geo.computeVertexNormals();

@@ -20,26 +20,31 @@ import {
 } from 'three';
 import type { CoaxialTubeGeometry, Point3 } from '../view/connectors';
 import { exportMaterialColour, latheSegments } from './constants';
-import { applyExportTwist, buildExportGearGeometry, buildExportRingGeometry } from './gearGeometry';
+import { applyExportTwist, buildExportGearGeometry, buildExportRingGeometry, circlePoints } from './gearGeometry';
 import { latheConnectorProfile } from './latheProfile';
 import type { CarrierPlan, ExportSolid } from './solidSpec';
 
 /** The colour never reaches an STL or DXF file; the material only makes the meshes drawable. */
 export const exportMaterial = (): Material => new MeshStandardMaterial({ color: exportMaterialColour });
 
-function annulusShape(outer: number, inner: number): Shape {
-  const shape = new Shape();
-  shape.absarc(0, 0, outer, 0, Math.PI * 2, false);
-  if (inner > 0) {
-    const hole = new Path();
-    hole.absarc(0, 0, inner, 0, Math.PI * 2, true);
-    shape.holes.push(hole);
-  }
-  return shape;
+/** Arcs of three.js shapes are divided into twice their curve segments; the polygons keep that. */
+function annulusGeometry(outer: number, inner: number, depth: number, curveSegments: number): BufferGeometry {
+  const sides = 2 * curveSegments;
+  const shape = new Shape(circlePoints(outer, sides));
+  if (inner > 0) shape.holes.push(new Path(circlePoints(inner, sides).reverse()));
+  return new ExtrudeGeometry(shape, { depth, bevelEnabled: false, curveSegments });
 }
 
-function annulusGeometry(outer: number, inner: number, depth: number, curveSegments: number): BufferGeometry {
-  return new ExtrudeGeometry(annulusShape(outer, inner), { depth, bevelEnabled: false, curveSegments });
+/**
+ * Revolved solids close their seam at 2π, where sin gives -2.4e-16 instead of 0: the seam's
+ * vertices would then differ from their twins and the surface would not read as closed.
+ */
+function snapSeam<T extends BufferGeometry>(geo: T): T {
+  const position = geo.getAttribute('position');
+  const array = position.array as Float32Array;
+  for (let i = 0; i < array.length; i++) if (Math.abs(array[i]) < 1e-9) array[i] = 0;
+  position.needsUpdate = true;
+  return geo;
 }
 
 export function buildTubeGeometry(length: number, innerRadius: number, outerRadius: number): BufferGeometry {
@@ -53,20 +58,20 @@ export function cylinderBetween(from: Point3, to: Point3, radius: number, materi
   const b = new Vector3(to.x, to.y, to.z);
   const length = a.distanceTo(b);
   if (!(length >= 1e-4)) return null;
-  const mesh = new Mesh(new CylinderGeometry(radius, radius, length, 24), material);
+  const mesh = new Mesh(snapSeam(new CylinderGeometry(radius, radius, length, 24)), material);
   mesh.position.copy(a).add(b).multiplyScalar(0.5);
   mesh.quaternion.copy(new Quaternion().setFromUnitVectors(new Vector3(0, 1, 0), b.sub(a).normalize()));
   return mesh;
 }
 
 export function sphereAt(point: Point3, radius: number, material: Material): Mesh {
-  const mesh = new Mesh(new SphereGeometry(radius, 24, 16), material);
+  const mesh = new Mesh(snapSeam(new SphereGeometry(radius, 24, 16)), material);
   mesh.position.set(point.x, point.y, point.z);
   return mesh;
 }
 
 export function axialCylinder(point: Point3, radius: number, height: number, material: Material): Mesh {
-  const mesh = new Mesh(zAxisTurn(new CylinderGeometry(radius, radius, height, 32)), material);
+  const mesh = new Mesh(snapSeam(zAxisTurn(new CylinderGeometry(radius, radius, height, 32))), material);
   mesh.position.set(point.x, point.y, point.z);
   return mesh;
 }
@@ -75,7 +80,7 @@ export function axialCylinder(point: Point3, radius: number, height: number, mat
 export function buildLatheConnectorGeometry(connector: CoaxialTubeGeometry): BufferGeometry | null {
   const profile = latheConnectorProfile(connector);
   if (profile.length < 3) return null;
-  const geo = zAxisTurn(new LatheGeometry(profile.map((p) => new Vector2(p.x, p.y)), latheSegments));
+  const geo = snapSeam(zAxisTurn(new LatheGeometry(profile.map((p) => new Vector2(p.x, p.y)), latheSegments)));
   geo.computeVertexNormals();
   return geo;
 }
