@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { buildVariableOptions } from '../../core/memberLabels';
 import { textDictionary } from '../../core/textDictionary';
 import { ratioList } from '../editorState';
@@ -10,6 +10,7 @@ import { RatioSection } from './RatioSection';
 import { SectionHeader } from './SectionHeader';
 import { SpeedSection } from './SpeedSection';
 import { StageBlock } from './StageBlock';
+import { useScrollbarShift } from './useScrollbarShift';
 
 export interface InputDataPanelProps {
   gearDataExpanded: boolean;
@@ -36,10 +37,13 @@ export function InputDataPanel({ gearDataExpanded, onToggleGearData }: InputData
   }, [foldedIds, editor.stages]);
   if (liveFolded.size !== foldedIds.size) setFoldedIds(liveFolded);
   const several = editor.stages.length > 1;
+  const column = useRef<HTMLDivElement>(null);
+  const shift = useScrollbarShift(column);
+  const cardStyle = shift > 0 ? { position: 'relative' as const, left: shift } : undefined;
 
   return (
-    <div className="win-left-col" data-testid="input-panel" onContextMenu={(e) => e.preventDefault()}>
-      <section className="editor-card" data-testid="section-geometry">
+    <div className="win-left-col" ref={column} data-testid="input-panel" onContextMenu={(e) => e.preventDefault()}>
+      <section className="editor-card" style={cardStyle} data-testid="section-geometry">
         <SectionHeader title={words.geometry} open={!collapsed.geometry} onToggle={() => toggle('geometry')} divider={false} />
         {!collapsed.geometry && (
           <div className="editor-card-content">
@@ -54,23 +58,23 @@ export function InputDataPanel({ gearDataExpanded, onToggleGearData }: InputData
           </div>
         )}
       </section>
-      <section className="editor-card" data-testid="section-speeds">
+      <section className="editor-card" style={cardStyle} data-testid="section-speeds">
         <SectionHeader title={words.speeds} open={!collapsed.speeds} onToggle={() => toggle('speeds')} />
         {!collapsed.speeds && <SpeedSection speeds={editor.speeds} options={options} decimals={editor.preferences.decimals} lang={lang} />}
       </section>
       {several && (
-        <section className="editor-card" data-testid="section-couplings">
+        <section className="editor-card" style={cardStyle} data-testid="section-couplings">
           <SectionHeader title={words.couplings + t.couplingsSuffix} open={!collapsed.couplings} onToggle={() => toggle('couplings')} />
           {!collapsed.couplings && (
             <div className="editor-card-content"><CouplingSection couplings={editor.couplings} options={options} lang={lang} /></div>
           )}
         </section>
       )}
-      <section className="editor-card" data-testid="section-ratio">
+      <section className="editor-card" style={cardStyle} data-testid="section-ratio">
         <SectionHeader title={words.speedRatio} open={!collapsed.ratio} onToggle={() => toggle('ratio')} />
         {!collapsed.ratio && <div className="editor-card-content"><RatioSection ratios={ratios} options={options} lang={lang} /></div>}
       </section>
-      <section className="editor-card" data-testid="section-gear">
+      <section className="editor-card" style={cardStyle} data-testid="section-gear">
         <SectionHeader title={t.gearData} open={gearDataExpanded} onToggle={onToggleGearData} />
         {gearDataExpanded && <div className="editor-card-content"><GearDataForm testPrefix="gear" /></div>}
       </section>
