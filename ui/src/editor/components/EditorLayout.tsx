@@ -34,7 +34,6 @@ export function EditorLayout() {
   useEffect(() => {
     const name = filePath ? fileName(filePath) : lang === 'en' ? 'Untitled' : 'Sem título';
     document.title = `${name} - ${textDictionary[lang].appTitle}`;
-    document.documentElement.lang = lang === 'en' ? 'en' : 'pt-br';
   }, [filePath, lang]);
 
   // Undo, redo and every load start the gear data form again from the live values.
