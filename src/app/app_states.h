@@ -1,0 +1,44 @@
+#pragma once
+
+// The application-wide states, each behind its own poisonable lock.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/guarded.h"
+
+namespace girandel::app {
+
+struct OpenedFile {
+  std::string path;
+  std::string content;
+  friend bool operator==(const OpenedFile&, const OpenedFile&) = default;
+};
+
+struct AppClose {
+  bool close_allowed = false;
+};
+struct NativeMenu {
+  bool english = false;
+  std::vector<uint32_t> stage_ids{1};
+  std::vector<uint32_t> add_planet_enabled_stage_ids{1};
+  bool can_add_planet = true;
+  bool can_add_planetary = true;
+};
+struct PendingLaunchOpenFile {
+  std::optional<OpenedFile> file;
+};
+struct LastDialogDir {
+  std::string dir;
+};
+
+struct AppStates {
+  Guarded<AppClose> app_close;
+  Guarded<PendingLaunchOpenFile> launch_file;
+  Guarded<NativeMenu> menu;
+  Guarded<LastDialogDir> dialog_dir;
+};
+
+}  // namespace girandel::app

@@ -1,0 +1,58 @@
+#include "app/commands.h"
+
+#include "app/app_config.h"
+
+namespace girandel::app {
+
+namespace {
+
+const std::string& text_arg(const std::vector<ArgValue>& v, size_t i) {
+  return std::get<std::string>(v[i]);
+}
+
+Result<Json> quit_app(CommandContext& c, const std::vector<ArgValue>&) {
+  // A poisoned lock only skips the flag; the process still ends.
+  c.states.app_close.update([](AppClose& s) { s.close_allowed = true; });
+  if (!c.platform.loop.request_exit(0)) std::exit(0);
+  return Json(nullptr);
+}
+
+Result<Json> frontend_ready(CommandContext& c, const std::vector<ArgValue>&) {
+  auto& shell = c.platform.shell;
+  if (shell.window_exists("main")) {
+    (void)shell.show("main");
+    (void)shell.unminimize("main");
+    (void)shell.focus("main");
+  }
+  if (shell.window_exists("splash")) (void)shell.close("splash");
+  return Json(true);
+}
+
+Result<Json> set_window_title(CommandContext& c, const std::vector<ArgValue>& v) {
+  if (!c.platform.shell.window_exists("main")) return make_error("Main window not found");
+  if (auto s = c.platform.shell.set_title("main", text_arg(v, 0)); !s) return Error{s.error()};
+  return Json(true);
+}
+
+Result<Json> close_current_window(CommandContext& c, const std::vector<ArgValue>&) {
+  if (auto s = c.platform.shell.close(c.caller.window_label); !s) return Error{s.error()};
+  return Json(true);
+}
+
+}  // namespace
+
+std::vector<CommandEntry> command_table() {
+  using K = ArgKind;
+  return {
+      {"quit_app", {}, quit_app},
+      {"frontend_ready", {}, frontend_ready},
+      {"get_app_version", {},
+       [](CommandContext&, const std::vector<ArgValue>&) -> Result<Json> {
+         return Json(std::string(kVersion));
+       }},
+      {"set_window_title", {{"title", K::Text}}, set_window_title},
+      {"close_current_window", {}, close_current_window},
+  };
+}
+
+}  // namespace girandel::app

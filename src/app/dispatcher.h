@@ -1,0 +1,77 @@
+#pragma once
+
+// The one entry through which the shell delivers a page's command calls. Every call gets
+// exactly one answer through its Reply, on the event-loop thread.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_states.h"
+#include "app/command_args.h"
+#include "platform/platform.h"
+
+namespace girandel::app {
+
+struct Answer {
+  bool ok = true;
+  Json value;         // when ok
+  std::string error;  // otherwise: the page's call is rejected with this text unchanged
+};
+
+// Settles a page's pending call once; a Reply dropped unanswered rejects the call, so no
+// call is ever left pending.
+class Reply {
+ public:
+  explicit Reply(std::function<void(Answer)> sink);
+  Reply(Reply&&) noexcept;
+  Reply& operator=(Reply&&) = delete;
+  ~Reply();
+  void answer(Answer answer);
+
+ private:
+  std::function<void(Answer)> sink_;
+};
+
+// Who is calling: the shell passes the window of the page and the page's URL.
+struct Caller {
+  std::string window_label;
+  std::string page_url;
+};
+
+struct CommandContext {
+  platform::Platform& platform;
+  AppStates& states;
+  const Caller& caller;
+};
+
+using SyncBody = std::function<Result<Json>(CommandContext&, const std::vector<ArgValue>&)>;
+
+struct CommandEntry {
+  std::string_view name;
+  std::vector<ArgSpec> args;
+  SyncBody body;
+};
+
+class Dispatcher {
+ public:
+  Dispatcher(platform::Platform& platform, AppStates& states);
+
+  // Call on the event-loop thread. `args_json` is the argument object's JSON text.
+  void dispatch(const Caller& caller, const std::string& name, std::string_view args_json,
+                Reply reply);
+  void dispatch(const Caller& caller, const std::string& name, const Json& args, Reply reply);
+
+ private:
+  platform::Platform& platform_;
+  AppStates& states_;
+  std::vector<CommandEntry> table_;
+};
+
+// Pages of the app scheme in windows of ours only.
+bool is_trusted_caller(const platform::Shell& shell, const Caller& caller);
+
+}  // namespace girandel::app

@@ -1,0 +1,104 @@
+#include "app/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_platform.h"
+
+namespace girandel::app {
+namespace {
+
+struct Harness {
+  platform::fake::FakePlatform fake;
+  platform::Platform platform = fake.platform();
+  AppStates states;
+  Dispatcher dispatcher{platform, states};
+  Harness() { fake.shell.add_window("main", {}); }
+
+  // One call from the main page; fails the test unless exactly one answer came.
+  Answer call(const std::string& name, const Json& args = Json::object(),
+              Caller caller = {"main", "girandel://localhost/index.html"}) {
+    int answers = 0;
+    Answer got;
+    dispatcher.dispatch(caller, name, args, Reply([&](Answer a) {
+                          ++answers;
+                          got = std::move(a);
+                        }));
+    EXPECT_EQ(answers, 1) << name;
+    return got;
+  }
+};
+
+TEST(Dispatcher, NamesAreMatchedExactlyAndUnknownOnesAnswerNotFound) {
+  Harness h;
+  for (const char* name : {"Quit_app", "quit_app ", "nope"}) {
+    const Answer a = h.call(name);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.error, std::string("Command ") + name + " not found");
+  }
+  EXPECT_TRUE(h.fake.loop.exit_requests.empty());
+}
+
+TEST(Dispatcher, AMissingOrMistypedArgumentRefusesTheCallBeforeTheBodyRuns) {
+  Harness h;
+  Answer a = h.call("set_window_title", Json::object());
+  EXPECT_EQ(a.error,
+            "invalid args `title` for command `set_window_title`: command set_window_title "
+            "missing required key title");
+  a = h.call("set_window_title", Json{{"title", 5}});
+  EXPECT_EQ(a.error,
+            "invalid args `title` for command `set_window_title`: invalid type: integer `5`, "
+            "expected a string");
+  EXPECT_EQ(h.fake.shell.window("main")->title, "");
+  EXPECT_TRUE(h.fake.shell.log.empty());
+}
+
+TEST(Dispatcher, ExtraMembersAreIgnoredAndEmptyTitlesAreKept) {
+  Harness h;
+  h.fake.shell.add_window("about", {});
+  Answer a = h.call("set_window_title", Json{{"title", "  X "}, {"window", "about"}},
+                    {"about", "girandel://localhost/index.html#popup=about"});
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(h.fake.shell.window("main")->title, "  X ");
+  EXPECT_TRUE(h.call("set_window_title", Json{{"title", ""}}).ok);
+  EXPECT_EQ(h.fake.shell.window("main")->title, "");
+}
+
+TEST(Dispatcher, RefusesPagesOutsideTheAppSchemeOrOurWindows) {
+  Harness h;
+  for (const Caller& caller : {Caller{"main", "https://example.org/"},
+                               Caller{"main", "girandel://localhostevil/x"},
+                               Caller{"ghost", "girandel://localhost/index.html"}}) {
+    const Answer a = h.call("get_app_version", Json::object(), caller);
+    EXPECT_FALSE(a.ok) << caller.page_url;
+  }
+  EXPECT_EQ(h.call("get_app_version").value, "1.2.4");
+}
+
+TEST(Dispatcher, QuitAppEndsTheProcessEvenWithAPoisonedCloseState) {
+  Harness h;
+  EXPECT_THROW(h.states.app_close.update([](AppClose&) { throw std::runtime_error("x"); }),
+               std::runtime_error);
+  const Answer a = h.call("quit_app");
+  EXPECT_TRUE(a.ok);
+  EXPECT_TRUE(a.value.is_null());
+  EXPECT_EQ(h.fake.loop.exit_requests, std::vector<int>{0});
+}
+
+TEST(Dispatcher, FrontendReadyShowsTheMainWindowAndClosesTheSplash) {
+  Harness h;
+  h.fake.shell.add_window("splash", {});
+  h.fake.shell.fail("show main");
+  EXPECT_EQ(h.call("frontend_ready").value, true);
+  EXPECT_EQ(h.fake.shell.log, (std::vector<std::string>{"show main", "unminimize main",
+                                                        "focus main", "close splash"}));
+  EXPECT_FALSE(h.fake.shell.window_exists("splash"));
+}
+
+TEST(Dispatcher, ADroppedReplyStillAnswersOnce) {
+  int answers = 0;
+  { Reply reply([&](Answer a) { answers += a.ok ? 100 : 1; }); }
+  EXPECT_EQ(answers, 1);
+}
+
+}  // namespace
+}  // namespace girandel::app
