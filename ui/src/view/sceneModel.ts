@@ -14,7 +14,7 @@ import {
   type StageGearProfileInput,
   type StageViewSettings,
 } from './sceneSettings';
-import { planStageAssembly, type StageAssemblyPlan } from './stageAssemblyPlan';
+import { planStageAssembly, type SceneVelocities, type StageAssemblyPlan } from './stageAssemblyPlan';
 import { buildCarrierPaths, buildStageLayout, rotateStageLayout, stageBaseZ, type StageLayout } from './stageLayout';
 import { sizeSunShafts, type SunShaftSizing } from './sunShafts';
 import type { HiddenParts } from './visibility';
@@ -143,7 +143,7 @@ export function sceneConnectorsOf(
 }
 
 export interface SceneMotion {
-  velocities: Readonly<Record<string, number | null | undefined>> | null | undefined;
+  velocities: SceneVelocities;
   timeScale: number;
   hidden: HiddenParts;
   visibilityResetToken: unknown;

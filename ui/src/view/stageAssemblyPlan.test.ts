@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { sceneAssemblies, sceneConnectorsOf } from './sceneModel';
-import type { StageAssemblyPlan } from './stageAssemblyPlan';
+import type { SceneVelocities, StageAssemblyPlan } from './stageAssemblyPlan';
 import { basicStage, geometryOf, stage } from './testScene';
 import type { Stage } from '../core/train';
 import type { SceneGearProps, StageGearProfileInput } from './sceneSettings';
@@ -8,7 +8,7 @@ import type { SceneGearProps, StageGearProfileInput } from './sceneSettings';
 function plansOf(
   stages: Stage[],
   {
-    velocities = {} as Record<string, number>,
+    velocities = {} as SceneVelocities,
     timeScale = 1,
     hidden = new Set<string>(),
     props = {} as SceneGearProps,
@@ -37,6 +37,12 @@ describe('stage assembly', () => {
     expect(gear(plan, 'sun-1').localOmega).toBeCloseTo(rad(30));
     expect(gear(plan, 'ring-1').localOmega).toBeCloseTo(rad(-30));
     expect(gear(plan, 'omega_p1_1-base').localOmega).toBeCloseTo(rad(-60));
+  });
+
+  it('reads the speeds from a map as the results give them', () => {
+    const [plan] = plansOf([basicStage(1, 1)], { velocities: new Map([["omega_b1", 60]]) });
+    expect(plan.carrierOmega).toBeCloseTo(2 * Math.PI);
+    expect(plan.gears.find((g) => g.kind === 'sun')!.localOmega).toBeCloseTo(-2 * Math.PI);
   });
 
   it('stands still when there are no speeds', () => {

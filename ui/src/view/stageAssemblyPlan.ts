@@ -74,7 +74,7 @@ export interface StageAssemblyInput {
   layout: StageLayout;
   settings: StageViewSettings;
   carrierPaths: CarrierPaths | undefined;
-  velocities: Readonly<Record<string, number | null | undefined>> | null | undefined;
+  velocities: SceneVelocities;
   timeScale: number;
   flagged: ReadonlySet<string>;
   ringFlagged: ReadonlySet<string>;
@@ -86,10 +86,18 @@ export interface StageAssemblyInput {
   visibilityResetToken: unknown;
 }
 
-const rpmOf = (v: StageAssemblyInput['velocities'], id: string): number => {
-  const x = v?.[id];
+/** Speeds in rpm by member id, as the editor's results give them; a missing member counts as 0. */
+export type SceneVelocities =
+  | ReadonlyMap<string, number | null | undefined>
+  | Readonly<Record<string, number | null | undefined>>
+  | null
+  | undefined;
+
+export function rpmOf(v: SceneVelocities, id: string): number {
+  if (v == null || typeof v !== 'object') return 0;
+  const x = v instanceof Map ? v.get(id) : Object.hasOwn(v, id) ? (v as Readonly<Record<string, unknown>>)[id] : undefined;
   return typeof x === 'number' && Number.isFinite(x) ? x : 0;
-};
+}
 
 const f6 = (v: number) => (Number.isFinite(v) ? v.toFixed(6) : String(v));
 
