@@ -137,15 +137,15 @@ function PlanetarySceneView({
   const hidden = hiddenParts ?? ownHidden;
   const hiddenRef = useRef(hidden);
   hiddenRef.current = hidden;
-  const changeHidden = useCallback(
-    (next: Set<string>) => {
-      if (sameParts(next, hiddenRef.current)) return;
-      hiddenRef.current = next;
-      setOwnHidden(next);
-      onHiddenPartsChange?.(next);
-    },
-    [onHiddenPartsChange],
-  );
+  // The host may pass a new callback on every render; that must not count as a visibility reset.
+  const report = useRef(onHiddenPartsChange);
+  report.current = onHiddenPartsChange;
+  const changeHidden = useCallback((next: Set<string>) => {
+    if (sameParts(next, hiddenRef.current)) return;
+    hiddenRef.current = next;
+    setOwnHidden(next);
+    report.current?.(next);
+  }, []);
   const [tree, setTree] = useState<PartsTreeState>(expandedTree);
   useEffect(() => {
     changeHidden(new Set());
