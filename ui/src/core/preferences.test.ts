@@ -132,6 +132,18 @@ describe('preferences', () => {
     expect(applyPreferencesPatch(base, null)).toEqual(base);
     expect(applyPreferencesPatch(base, { exportVisibleOnly: true }).exportVisibleOnly).toBe(true);
   });
+
+  it.each([['false'], [0], [1], [null], ['true'], [{}]])(
+    'ignore a flag of %j that is not a boolean, so the stored record still loads at the next start',
+    (flag) => {
+      const base = { ...defaultPreferences('en'), exportVisibleOnly: true };
+      const next = applyPreferencesPatch(base, { showPartsTree: flag, exportVisibleOnly: flag, decimals: 4 });
+      expect(next).toEqual({ ...base, decimals: 4 });
+      const storage = createMemoryStorage();
+      storePreferences(next, storage);
+      expect(loadStoredPreferences(storage)).toEqual(next);
+    },
+  );
 });
 
 describe('page storage seam', () => {

@@ -151,10 +151,11 @@ export function applyPreferencesPatch(current: Preferences, patch: unknown): Pre
   if (typeof decimals === 'number' && Number.isFinite(decimals)) {
     next.decimals = normalizePreferenceDecimals(decimals) ?? next.decimals;
   }
+  // Only booleans: a stored record with any other flag is refused whole at the next start.
   const showPartsTree = field('showPartsTree');
-  if (showPartsTree !== undefined) next.showPartsTree = showPartsTree === true;
+  if (typeof showPartsTree === 'boolean') next.showPartsTree = showPartsTree;
   const exportVisibleOnly = field('exportVisibleOnly');
-  if (exportVisibleOnly !== undefined) next.exportVisibleOnly = exportVisibleOnly === true;
+  if (typeof exportVisibleOnly === 'boolean') next.exportVisibleOnly = exportVisibleOnly;
   const projection = field('cameraProjection');
   if (isCameraProjection(projection)) next.cameraProjection = projection;
   const layout = field('windowLayoutMode');

@@ -106,6 +106,8 @@ describe('sun, ring and planets', () => {
     expect(two.stages[0]).toMatchObject({ planetsZ: [20, 20, 20], annulusZ: 120 });
     const open = apply(editor({ stages: [stage(1, 40, [20], null)] }), { type: 'addPlanetToStage', stageId: 1 });
     expect(open.stages[0].annulusZ).toBeNull();
+    const big = apply(editor({ stages: [stage(1, 100, [150], 400, { planetCopies: 1 })] }), { type: 'addPlanetToStage', stageId: 1 });
+    expect(big.stages[0]).toMatchObject({ planetsZ: [150, 150], annulusZ: maxToothCount, lastAnnulusZ: maxToothCount });
   });
 
   it('refit the ring after a planet leaves only when the shortened stage cannot be assembled', () => {
@@ -115,6 +117,8 @@ describe('sun, ring and planets', () => {
     expect(stepped.stages[0]).toEqual({ id: 1, solarZ: 24, planetsZ: [12, 12], annulusZ: 70, planetCopies: 1 });
     const tooWide = apply(editor({ stages: [stage(1, 30, [12, 12, 12], 80, { planetCopies: 1 })] }), { type: 'removePlanet', stageId: 1, index: 0 });
     expect(tooWide.stages[0]).toMatchObject({ planetsZ: [12, 12], annulusZ: 78, lastAnnulusZ: 78 });
+    const huge = apply(editor({ stages: [stage(1, 200, [150, 10], 300, { planetCopies: 1 })] }), { type: 'removePlanet', stageId: 1, index: 1 });
+    expect(huge.stages[0]).toMatchObject({ planetsZ: [150], annulusZ: maxToothCount, lastAnnulusZ: maxToothCount });
   });
 
   it('drop references to a removed planet and renumber those of the planets after it', () => {

@@ -13,7 +13,7 @@ import {
 } from '../core/train';
 import { planetSetsThatFit } from './corrections';
 import { copyStage, ratioList, splitRatios, type EditorState } from './editorState';
-import { clampToothCount, parseTypedNumber } from './toothCount';
+import { clampToothCount, maxToothCount, parseTypedNumber } from './toothCount';
 
 export type StageChange = Partial<Omit<Stage, 'id'>>;
 export type RatioEnd = 'entrada' | 'saida';
@@ -232,6 +232,12 @@ function forgetMemberAfter(state: EditorState, next: EditorState, member: Variab
   return renameMembers(next, (id) => (id === member ? null : id));
 }
 
+// A ring resized for the chain obeys the same maximum as a typed one; a stage that then cannot be
+// assembled says so in the results instead of building a ring the view and the file cannot hold.
+function grownRing(teeth: number): number {
+  return Math.min(teeth, maxToothCount);
+}
+
 function addPlanetToStage(state: EditorState, stageId: number): EditorState {
   const next = updateStage(state, stageId, (stage) => {
     const added = stage.planetsZ.length > 0 ? stage.planetsZ[stage.planetsZ.length - 1] : DEFAULT_NEW_PLANET;
@@ -239,7 +245,7 @@ function addPlanetToStage(state: EditorState, stageId: number): EditorState {
     if (stage.planetsZ.length === 1 && stage.annulusZ !== null) {
       // From one planet to two, the ring grows so that a straight carrier fits.
       const sun = stage.solarZ ?? stage.lastSolarZ ?? 0;
-      change.annulusZ = change.lastAnnulusZ = Math.round(sun + 2 * (stage.planetsZ[0] + added));
+      change.annulusZ = change.lastAnnulusZ = grownRing(Math.round(sun + 2 * (stage.planetsZ[0] + added)));
     }
     return change;
   });
@@ -256,7 +262,7 @@ function removePlanet(state: EditorState, stageId: number, index: number): Edito
   if (stage.annulusZ !== null && sun !== undefined && sun !== null) {
     const copies = Math.max(1, Math.min(Math.round(stage.planetCopies ?? 1) || 1, planetSetsThatFit(shortened)));
     if (!checkPlanetaryAssembly(sun, planetsZ, stage.annulusZ, copies).valido) {
-      shortened.annulusZ = shortened.lastAnnulusZ = sun + 2 * planetsZ.reduce((sum, z) => sum + z, 0);
+      shortened.annulusZ = shortened.lastAnnulusZ = grownRing(sun + 2 * planetsZ.reduce((sum, z) => sum + z, 0));
     }
   }
   const next = { ...state, stages: state.stages.map((s) => (s.id === stageId ? shortened : s)) };

@@ -9,6 +9,7 @@ import {
   allFinite,
   angleAbout,
   at,
+  carrierOrRingReach,
   carrierReach,
   clampBetween,
   distXY,
@@ -18,6 +19,7 @@ import {
   indexSunPaths,
   midpoint,
   nearestAnchor,
+  nearestZBelow,
   pegFrontZ,
   ringBodyRadii,
   stageTable,
@@ -33,6 +35,7 @@ import {
   type SunPath,
   type TubeRadii,
 } from './stageGeometry';
+import { uniquePairs, uniqueStagePairs } from './uniquePairs';
 
 export interface RodSegment {
   from: Point3;
@@ -110,6 +113,38 @@ function polyline(points: readonly Point3[]): ConnectorRods {
   return { segments, elbows: points.slice(1, -1), pads: [] };
 }
 
+/** From `from` at `start` to `to` at `end`, stepping across at `bend`; straight when one lies over the other. */
+function doglegRod(
+  from: { x: number; y: number },
+  to: { x: number; y: number },
+  start: number,
+  bend: number,
+  end: number,
+  eps: number,
+): ConnectorRods {
+  if (distXY(to, from) <= eps) return polyline([point(from, start), point(from, end)]);
+  return polyline([point(from, start), point(from, bend), point(to, bend), point(to, end)]);
+}
+
+interface PegRay {
+  planet: Point3;
+  /** The point at `radius` on the ray from the planet set's centre through the peg. */
+  ray: (radius: number) => Point3;
+}
+
+/** Every planet peg of every set, in path order. */
+function pegRays(paths: readonly (readonly Point3[])[]): PegRay[] {
+  const out: PegRay[] = [];
+  for (const path of paths) {
+    for (let k = 1; k < path.length; k++) {
+      const planet = path[k];
+      const phi = angleAbout(path[0], planet);
+      out.push({ planet, ray: (radius) => at(path[0], radius, phi, 0) });
+    }
+  }
+  return out;
+}
+
 function append(into: ConnectorRods, rods: ConnectorRods): void {
   into.segments.push(...rods.segments);
   into.elbows.push(...rods.elbows);
@@ -162,27 +197,13 @@ export function buildCarrierCarrierConnectors(input: CarrierCarrierInput): Carri
   const carriers = indexCarrierPaths(input.carrierPaths);
   const { eps, plate, offset, pegFront } = commonDimensions(input);
   const minTarget = finiteOr(input.minTargetRadius, 0);
-  const seen = new Set<string>();
 
-  for (const pair of pairs.carrierCarrier) {
-    const first = carriers.get(pair.a);
-    const second = carriers.get(pair.b);
-    if (!first || !second) continue;
-    const [A, B] = first.z <= second.z ? [first, second] : [second, first];
-    const key = `${A.stageId}|${B.stageId}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  for (const [A, B] of uniqueStagePairs(pairs.carrierCarrier, carriers)) {
     if (A.paths.length === 0 || B.paths.length === 0) continue;
 
     const partners = planetPartners(pairs.planetPlanet, A.stageId, B.stageId);
     const coupledPlanets = partners.size > 0;
-    let zBelowB = A.z;
-    let nearest = -Infinity;
-    for (const c of carriers.values()) {
-      if (c.z < B.z - eps && c.z > nearest) nearest = c.z;
-    }
-    if (nearest > -Infinity) zBelowB = nearest;
-    const joint = midpoint(B.z, zBelowB);
+    const joint = midpoint(B.z, nearestZBelow(carriers.values(), B.z, eps, A.z));
     const s = pegFront(A);
     const e = coupledPlanets ? pegFront(B) : B.z + offset - plate / 2;
     const bend = clampBetween(joint, s, e);
@@ -206,11 +227,7 @@ export function buildCarrierCarrierConnectors(input: CarrierCarrierInput): Carri
           target = nearestAnchor(B.paths, planet, eps);
         }
         target ??= at(centreB, targetRadius, angleAbout(pathA[0], planet), 0);
-        if (distXY(target, planet) <= eps) {
-          append(rods, polyline([point(planet, s), point(planet, e)]));
-        } else {
-          append(rods, polyline([point(planet, s), point(planet, bend), point(target, bend), point(target, e)]));
-        }
+        append(rods, doglegRod(planet, target, s, bend, e, eps));
         if (!coupledPlanets) rods.pads.push(point(target, e + plate / 2));
       }
     });
@@ -247,17 +264,9 @@ export function buildCarrierRingConnectors(input: CarrierRingInput): CarrierRing
   const peg = finiteOr(input.pegRadius, 0);
   const minCarrier = finiteOr(input.minCarrierRadius, 0);
   const clearance = finiteOr(input.detourClearance, 0);
-  const reachOf = (e: StageEntry) =>
-    Math.max(
-      e.carrier ? Math.max(carrierReach(e.carrier.paths), minCarrier) : 0,
-      (e.ring && ringBodyRadii(e.ring.pitchRadius, e.ring.annulusZ, ringThickness)?.outer) || 0,
-    );
-  const seen = new Set<string>();
+  const reachOf = (e: StageEntry) => carrierOrRingReach(e, minCarrier, ringThickness);
 
-  for (const pair of pairs.carrierRing) {
-    const key = `${pair.arm}|${pair.ring}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  for (const pair of uniquePairs(pairs.carrierRing, (p) => `${p.arm}|${p.ring}`)) {
     const A = carriers.get(pair.arm);
     const N = rings.get(pair.ring);
     if (!A || !N) continue;
@@ -268,34 +277,28 @@ export function buildCarrierRingConnectors(input: CarrierRingInput): CarrierRing
     const detour = detourAround(between, reachOf, rodRadius, clearance, eps);
     const s = pegFront(A);
     const e = N.z >= A.z ? N.z : N.z + thickness(N.stageId);
+    const bend = clampBetween(midpoint(A.z, N.z), s, e);
 
     const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
-    for (const path of A.paths) {
-      for (let k = 1; k < path.length; k++) {
-        const planet = path[k];
-        const phi = angleAbout(path[0], planet);
-        const target = at(path[0], rodRadius, phi, 0);
-        if (detour) {
-          const outer = at(path[0], detour.radius, phi, 0);
-          const z1 = clampBetween(midpoint(A.z, detour.first), s, e);
-          const z2 = clampBetween(midpoint(detour.last, N.z), s, e);
-          append(
-            rods,
-            polyline([
-              point(planet, s),
-              point(planet, z1),
-              point(outer, z1),
-              point(outer, z2),
-              point(target, z2),
-              point(target, e),
-            ]),
-          );
-        } else if (distXY(target, planet) <= eps) {
-          append(rods, polyline([point(planet, s), point(planet, e)]));
-        } else {
-          const b = clampBetween(midpoint(A.z, N.z), s, e);
-          append(rods, polyline([point(planet, s), point(planet, b), point(target, b), point(target, e)]));
-        }
+    for (const { planet, ray } of pegRays(A.paths)) {
+      const target = ray(rodRadius);
+      if (detour) {
+        const outer = ray(detour.radius);
+        const z1 = clampBetween(midpoint(A.z, detour.first), s, e);
+        const z2 = clampBetween(midpoint(detour.last, N.z), s, e);
+        append(
+          rods,
+          polyline([
+            point(planet, s),
+            point(planet, z1),
+            point(outer, z1),
+            point(outer, z2),
+            point(target, z2),
+            point(target, e),
+          ]),
+        );
+      } else {
+        append(rods, doglegRod(planet, target, s, bend, e, eps));
       }
     }
     if (finiteRods(rods)) out.push({ armStage: A.stageId, ringStage: N.stageId, ...rods });
@@ -324,8 +327,7 @@ export function buildCarrierSunConnectors(input: CarrierSunInput): CarrierSunCon
     Math.max(0, finiteOr(valueForStage(byStage, stageId), finiteOr(fallback, 0)));
   const reachOf = (e: StageEntry) =>
     Math.max(
-      e.carrier ? Math.max(carrierReach(e.carrier.paths), minCarrier) : 0,
-      (e.ring && ringBodyRadii(e.ring.pitchRadius, e.ring.annulusZ, ringThickness)?.outer) || 0,
+      carrierOrRingReach(e, minCarrier, ringThickness),
       e.sun ? shaftOuter(e.stageId) : 0,
       finiteOr(valueForStage(input.gearOuterByStage, e.stageId), 0),
     );
@@ -350,11 +352,7 @@ export function buildCarrierSunConnectors(input: CarrierSunInput): CarrierSunCon
     if (current === undefined || Math.abs(end - front) < Math.abs(current - front)) preferredBend.set(A.stageId, end);
   }
 
-  const seen = new Set<string>();
-  for (const pair of pairs.carrierSun) {
-    const key = `${pair.arm}|${pair.sun}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  for (const pair of uniquePairs(pairs.carrierSun, (p) => `${p.arm}|${p.sun}`)) {
     const A = carriers.get(pair.arm);
     const S = suns.get(pair.sun);
     if (!A || !S) continue;
@@ -376,22 +374,18 @@ export function buildCarrierSunConnectors(input: CarrierSunInput): CarrierSunCon
     }
 
     const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
-    for (const path of A.paths) {
-      for (let k = 1; k < path.length; k++) {
-        const planet = path[k];
-        const phi = angleAbout(path[0], planet);
-        const target = at(path[0], rodRadius, phi, 0);
-        if (detour) {
-          const outer = at(path[0], detour.radius, phi, 0);
-          append(
-            rods,
-            polyline([point(planet, s), point(planet, w), point(outer, w), point(outer, e), point(target, e)]),
-          );
-        } else if (distXY(target, planet) <= eps) {
-          append(rods, polyline([point(planet, s), point(planet, e)]));
-        } else {
-          append(rods, polyline([point(planet, s), point(planet, e), point(target, e)]));
-        }
+    for (const { planet, ray } of pegRays(A.paths)) {
+      const target = ray(rodRadius);
+      if (detour) {
+        const outer = ray(detour.radius);
+        append(
+          rods,
+          polyline([point(planet, s), point(planet, w), point(outer, w), point(outer, e), point(target, e)]),
+        );
+      } else if (distXY(target, planet) <= eps) {
+        append(rods, polyline([point(planet, s), point(planet, e)]));
+      } else {
+        append(rods, polyline([point(planet, s), point(planet, e), point(target, e)]));
       }
     }
     if (finiteRods(rods)) out.push({ armStage: A.stageId, sunStage: S.stageId, ...rods });

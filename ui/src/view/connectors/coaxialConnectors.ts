@@ -7,13 +7,14 @@ import { readCouplingPairs } from './couplingPairs';
 import {
   alignEpsOf,
   allFinite,
-  carrierReach,
+  carrierOrRingReach,
   clampBetween,
   finiteOr,
   indexCarrierPaths,
   indexRingPaths,
   indexSunPaths,
   midpoint,
+  nearestZBelow,
   ringBodyRadii,
   stageTable,
   stageThickness,
@@ -27,6 +28,7 @@ import {
   type SunPath,
   type TubeRadii,
 } from './stageGeometry';
+import { uniquePairs, uniqueStagePairs } from './uniquePairs';
 
 /** Radii at the start (A) and the end (B); the detour fields only when a stage stands between. */
 export interface CoaxialTubeGeometry {
@@ -96,6 +98,28 @@ export interface SunRingInput {
   alignEps?: number;
 }
 
+/** The measures the ring and sun-ring tubes read alike. */
+function tubeDimensions(
+  input: Pick<RingRingInput, 'gearThickness' | 'stageGearThicknessByStage' | 'ringThickness' | 'detourClearance' | 'alignEps'>,
+) {
+  const eps = alignEpsOf(input.alignEps);
+  const ringThickness = finiteOr(input.ringThickness, 0);
+  return {
+    eps,
+    ringThickness,
+    clearance: Math.max(finiteOr(input.detourClearance, 0), 4 * eps),
+    thickness: (stageId: number) => stageThickness(stageId, input.gearThickness, input.stageGearThicknessByStage),
+    bodyOf: (r: RingPath) => ringBodyRadii(r.pitchRadius, r.annulusZ, ringThickness),
+  };
+}
+
+/** The tube bulges out to `radius` along the gear width of the stage it clears. */
+function bulgeOver(spec: CoaxialTubeGeometry, radius: number, stage: StageEntry, thickness: number): void {
+  spec.detourRadius = radius;
+  spec.detourStartZ = stage.z;
+  spec.detourEndZ = stage.z + thickness;
+}
+
 function finiteTube(spec: CoaxialTubeGeometry): boolean {
   const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, detourRadius, detourStartZ, detourEndZ } = spec;
   const detour = [detourRadius, detourStartZ, detourEndZ].filter((v): v is number => v !== undefined);
@@ -117,22 +141,10 @@ export function buildRingRingConnectors(input: RingRingInput): RingRingTubeSpec[
   const pairs = readCouplingPairs(input.couplings);
   if (pairs.ringRing.length === 0) return out;
   const rings = indexRingPaths(input.ringPaths);
-  const eps = alignEpsOf(input.alignEps);
-  const ringThickness = finiteOr(input.ringThickness, 0);
-  const clearance = Math.max(finiteOr(input.detourClearance, 0), 4 * eps);
-  const thickness = (stageId: number) => stageThickness(stageId, input.gearThickness, input.stageGearThicknessByStage);
-  const bodyOf = (r: RingPath) => ringBodyRadii(r.pitchRadius, r.annulusZ, ringThickness);
+  const { eps, clearance, thickness, bodyOf } = tubeDimensions(input);
   const table = stageTable(new Map(), rings);
-  const seen = new Set<string>();
 
-  for (const pair of pairs.ringRing) {
-    const first = rings.get(pair.a);
-    const second = rings.get(pair.b);
-    if (!first || !second) continue;
-    const [A, B] = first.z <= second.z ? [first, second] : [second, first];
-    const key = `${A.stageId}|${B.stageId}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  for (const [A, B] of uniqueStagePairs(pairs.ringRing, rings)) {
     const bodyA = bodyOf(A);
     const bodyB = bodyOf(B);
     if (!bodyA || !bodyB) continue;
@@ -140,10 +152,7 @@ export function buildRingRingConnectors(input: RingRingInput): RingRingTubeSpec[
     const zEnd = B.z;
     if (!(zEnd - zStart > eps)) continue;
 
-    let below = A.z;
-    let nearest = -Infinity;
-    for (const r of rings.values()) if (r.z < B.z - eps && r.z > nearest) nearest = r.z;
-    if (nearest > -Infinity) below = nearest;
+    const below = nearestZBelow(rings.values(), B.z, eps, A.z);
     const spec: RingRingTubeSpec = {
       stageA: A.stageId,
       stageB: B.stageId,
@@ -159,9 +168,8 @@ export function buildRingRingConnectors(input: RingRingInput): RingRingTubeSpec[
     const wide = widest(between, (e) => (e.ring && bodyOf(e.ring)?.outer) || 0);
     if (wide) {
       const wall = Math.max(bodyA.outer - bodyA.inner, bodyB.outer - bodyB.inner);
-      spec.detourRadius = Math.max(Math.max(bodyA.outer, bodyB.outer) + clearance, wide.reach + clearance + wall);
-      spec.detourStartZ = wide.entry.z;
-      spec.detourEndZ = wide.entry.z + thickness(wide.entry.stageId);
+      const radius = Math.max(Math.max(bodyA.outer, bodyB.outer) + clearance, wide.reach + clearance + wall);
+      bulgeOver(spec, radius, wide.entry, thickness(wide.entry.stageId));
     }
     if (finiteTube(spec)) out.push(spec);
   }
@@ -176,15 +184,7 @@ export function buildSunSunConnectors(input: SunSunInput): SunSunConnector[] {
   const suns = indexSunPaths(input.sunPaths);
   const eps = alignEpsOf(input.alignEps);
   const length = finiteOr(input.shaftLength, 0);
-  const seen = new Set<string>();
-  for (const pair of pairs.sunSun) {
-    const first = suns.get(pair.a);
-    const second = suns.get(pair.b);
-    if (!first || !second) continue;
-    const [A, B] = first.z <= second.z ? [first, second] : [second, first];
-    const key = `${A.stageId}|${B.stageId}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  for (const [A, B] of uniqueStagePairs(pairs.sunSun, suns)) {
     const zStart = A.z - length;
     const zEnd = B.z - length;
     if (!(zEnd - zStart > eps) || !allFinite([zStart, zEnd])) continue;
@@ -201,14 +201,10 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
   const rings = indexRingPaths(input.ringPaths);
   const suns = indexSunPaths(input.sunPaths);
   const table = stageTable(carriers, rings, suns);
-  const eps = alignEpsOf(input.alignEps);
-  const ringThickness = finiteOr(input.ringThickness, 0);
-  const clearance = Math.max(finiteOr(input.detourClearance, 0), 4 * eps);
+  const { eps, ringThickness, clearance, thickness, bodyOf } = tubeDimensions(input);
   const minCarrier = finiteOr(input.minCarrierRadius, 0);
   const frontLength = finiteOr(input.sunShaftFrontLength, 0);
   const backLength = finiteOr(input.sunShaftBackLength, 0);
-  const thickness = (stageId: number) => stageThickness(stageId, input.gearThickness, input.stageGearThicknessByStage);
-  const bodyOf = (r: RingPath) => ringBodyRadii(r.pitchRadius, r.annulusZ, ringThickness);
   const radii = (byStage: ByStage<TubeRadii> | null | undefined, stageId: number) =>
     tubeRadiiOf(valueForStage(byStage, stageId));
   const shaftRadii = (byStage: ByStage<TubeRadii> | null | undefined, stageId: number) =>
@@ -216,8 +212,7 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
   const properTube = (r: TubeRadii | null): r is TubeRadii => r !== null && r.inner >= 0 && r.outer > r.inner + eps;
   const reachOf = (e: StageEntry) =>
     Math.max(
-      e.carrier ? Math.max(carrierReach(e.carrier.paths), minCarrier) : 0,
-      (e.ring && bodyOf(e.ring)?.outer) || 0,
+      carrierOrRingReach(e, minCarrier, ringThickness),
       e.sun
         ? Math.max(
             radii(input.sunShaftRadiiByStage, e.stageId)?.outer ?? 0,
@@ -226,12 +221,8 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
           )
         : 0,
     );
-  const seen = new Set<string>();
 
-  for (const pair of pairs.sunRing) {
-    const key = `${pair.sun}|${pair.ring}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  for (const pair of uniquePairs(pairs.sunRing, (p) => `${p.sun}|${p.ring}`)) {
     const S = suns.get(pair.sun);
     const R = rings.get(pair.ring);
     if (!S || !R || S.z === R.z) continue;
@@ -271,9 +262,8 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
     };
     const wide = widest(stagesBetween(table, S.z, R.z, [S.stageId, R.stageId], eps), reachOf);
     if (wide) {
-      spec.detourRadius = Math.max(Math.max(spec.rOuterA, spec.rOuterB) + clearance, wide.reach + clearance);
-      spec.detourStartZ = wide.entry.z;
-      spec.detourEndZ = wide.entry.z + thickness(wide.entry.stageId);
+      const radius = Math.max(Math.max(spec.rOuterA, spec.rOuterB) + clearance, wide.reach + clearance);
+      bulgeOver(spec, radius, wide.entry, thickness(wide.entry.stageId));
     }
     if (finiteTube(spec)) out.push(spec);
   }

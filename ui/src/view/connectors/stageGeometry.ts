@@ -168,40 +168,38 @@ function listOf<T>(value: readonly T[] | null | undefined): readonly T[] {
   return Array.isArray(value) ? value : [];
 }
 
+/** Entries by stage with a finite id and z, the first of a stage winning, each as `keep` makes it. */
+function indexByStage<T extends { stageId: number; z: number }, U>(
+  list: readonly T[] | null | undefined,
+  keep: (entry: T) => U,
+): Map<number, U> {
+  const out = new Map<number, U>();
+  for (const entry of listOf(list)) {
+    if (entry === null || typeof entry !== 'object') continue;
+    if (!isStageId(entry.stageId) || !Number.isFinite(entry.z) || out.has(entry.stageId)) continue;
+    out.set(entry.stageId, keep(entry));
+  }
+  return out;
+}
+
 /**
  * Carrier paths by stage, keeping only what can be drawn: a finite stage id and z, and paths whose
  * points all have finite x-y. A path with a bad point is dropped whole, so planet positions keep
  * their indices. The first entry of a stage wins.
  */
 export function indexCarrierPaths(list: readonly CarrierPaths[] | null | undefined): Map<number, CarrierPaths> {
-  const out = new Map<number, CarrierPaths>();
-  for (const entry of listOf(list)) {
-    if (entry === null || typeof entry !== 'object') continue;
-    if (!isStageId(entry.stageId) || !Number.isFinite(entry.z) || out.has(entry.stageId)) continue;
+  return indexByStage(list, (entry) => {
     const paths = listOf(entry.paths).filter((path) => Array.isArray(path) && path.length > 0 && path.every(isPoint));
-    out.set(entry.stageId, { stageId: entry.stageId, z: entry.z, paths });
-  }
-  return out;
+    return { stageId: entry.stageId, z: entry.z, paths };
+  });
 }
 
 export function indexRingPaths(list: readonly RingPath[] | null | undefined): Map<number, RingPath> {
-  const out = new Map<number, RingPath>();
-  for (const entry of listOf(list)) {
-    if (entry === null || typeof entry !== 'object') continue;
-    if (!isStageId(entry.stageId) || !Number.isFinite(entry.z) || out.has(entry.stageId)) continue;
-    out.set(entry.stageId, entry);
-  }
-  return out;
+  return indexByStage(list, (entry) => entry);
 }
 
 export function indexSunPaths(list: readonly SunPath[] | null | undefined): Map<number, SunPath> {
-  const out = new Map<number, SunPath>();
-  for (const entry of listOf(list)) {
-    if (entry === null || typeof entry !== 'object') continue;
-    if (!isStageId(entry.stageId) || !Number.isFinite(entry.z) || out.has(entry.stageId)) continue;
-    out.set(entry.stageId, entry);
-  }
-  return out;
+  return indexByStage(list, (entry) => entry);
 }
 
 /** What one stage brings to the detour tests: its z and whichever paths it has. */
@@ -246,6 +244,21 @@ export function stagesBetween(
   const between = [...table.values()].filter((e) => !ends.includes(e.stageId) && e.z > lo + eps && e.z < hi - eps);
   between.sort((p, q) => (fromZ <= toZ ? p.z - q.z : q.z - p.z));
   return between;
+}
+
+/** The z of the nearest stage more than eps below `z`, or `fallback` when there is none. */
+export function nearestZBelow(stages: Iterable<{ z: number }>, z: number, eps: number, fallback: number): number {
+  let nearest = -Infinity;
+  for (const stage of stages) if (stage.z < z - eps && stage.z > nearest) nearest = stage.z;
+  return nearest > -Infinity ? nearest : fallback;
+}
+
+/** How far out a stage's carrier (never less than `minCarrierRadius`) or its ring body reaches; 0 for neither. */
+export function carrierOrRingReach(e: StageEntry, minCarrierRadius: number, ringThickness: number): number {
+  return Math.max(
+    e.carrier ? Math.max(carrierReach(e.carrier.paths), minCarrierRadius) : 0,
+    (e.ring && ringBodyRadii(e.ring.pitchRadius, e.ring.annulusZ, ringThickness)?.outer) || 0,
+  );
 }
 
 export function allFinite(values: readonly number[]): boolean {

@@ -1,0 +1,295 @@
+// Reading a project file: a text is refused whole, or each field is taken, repaired or defaulted.
+
+import { clampBacklash, normalizeToothProfile } from '../core/gearProfile';
+import type { Language } from '../core/textDictionary';
+import type { Coupling, KnownSpeed, SpeedRatio, Stage } from '../core/train';
+import { systemRandom } from './clock';
+import { couplingsForStageCount } from './corrections';
+import { projectAppName, projectFormatVersion, type ProjectData, type ProjectFile } from './projectFile';
+import { defaultRelationsPanelTitle, makeRelationId, relationLabel, type IdSources } from './savedRelations';
+import type {
+  RelationSnapshot,
+  SavedRelation,
+  SavedRelationsPanel,
+  StoredGearFields,
+  StoredGearProfile,
+  StoredPlanetaryProfile,
+} from './storedRecords';
+import { normalizeTimeScale } from './timeScale';
+import { maxToothCount } from './toothCount';
+
+type JsonObject = Record<string, unknown>;
+
+const isObject = (value: unknown): value is JsonObject =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// Only the file's own keys count: "constructor" or "toString" must not reach Object.prototype.
+const own = (record: JsonObject, key: string): unknown => (Object.hasOwn(record, key) ? record[key] : undefined);
+
+const DECIMAL_LITERAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+
+/**
+ * A value of a file as a number: a number is itself, a text is read as a decimal number after
+ * trimming (empty is 0; hex, "Infinity" and other texts are not numbers), true is 1, false and null
+ * are 0; lists and objects are not numbers (NaN).
+ */
+export function readFileNumber(value: unknown): number {
+  if (typeof value === 'number') return value;
+  if (typeof value === 'string') {
+    const text = value.trim();
+    if (text === '') return 0;
+    return DECIMAL_LITERAL.test(text) ? Number(text) : Number.NaN;
+  }
+  if (value === true) return 1;
+  if (value === false || value === null) return 0;
+  return Number.NaN;
+}
+
+function finiteOrNull(value: unknown): number | null {
+  const n = readFileNumber(value);
+  return Number.isFinite(n) ? n : null;
+}
+
+const text = (value: unknown): string | undefined => (typeof value === 'string' ? value : undefined);
+const nonBlank = (value: unknown): string | undefined =>
+  typeof value === 'string' && value.trim() !== '' ? value : undefined;
+
+// A count of a million teeth stalls the view and the export; zero, negative and fractional counts
+// are left as written for the assembly check to report.
+const heldTeeth = (n: number): number => Math.min(n, maxToothCount);
+
+function optionalTeeth(value: unknown): number | null {
+  if (value === undefined || value === null) return null;
+  const n = finiteOrNull(value);
+  return n === null ? null : heldTeeth(n);
+}
+
+// Ids name members ("omega_s3"), key the gear data and make the next id (largest + 1), so only
+// positive whole numbers that stay exact after + 1 are taken, each once.
+const isStageId = (n: number | null): n is number => n !== null && Number.isSafeInteger(n) && n >= 1;
+
+function readStage(item: unknown, taken: ReadonlySet<number>): Stage | null {
+  if (!isObject(item)) return null;
+  const id = finiteOrNull(own(item, 'id'));
+  if (!isStageId(id) || taken.has(id)) return null;
+  const list = own(item, 'planetsZ');
+  const planetsZ = (Array.isArray(list) ? list : [])
+    .map(readFileNumber)
+    .filter((n) => Number.isFinite(n) && n > 0)
+    .map(heldTeeth);
+  if (planetsZ.length === 0) return null;
+  const stage: Stage = {
+    id,
+    solarZ: optionalTeeth(own(item, 'solarZ')),
+    planetsZ,
+    annulusZ: optionalTeeth(own(item, 'annulusZ')),
+  };
+  const lastSolarZ = finiteOrNull(own(item, 'lastSolarZ'));
+  if (lastSolarZ !== null) stage.lastSolarZ = heldTeeth(lastSolarZ);
+  const lastAnnulusZ = finiteOrNull(own(item, 'lastAnnulusZ'));
+  if (lastAnnulusZ !== null) stage.lastAnnulusZ = heldTeeth(lastAnnulusZ);
+  const copies = finiteOrNull(own(item, 'planetCopies'));
+  if (copies !== null) stage.planetCopies = Math.max(1, Math.round(copies));
+  return stage;
+}
+
+/** The stages taken from a list; null when the value is not a list or no stage is taken. */
+function readStages(value: unknown): Stage[] | null {
+  if (!Array.isArray(value)) return null;
+  const stages: Stage[] = [];
+  const ids = new Set<number>();
+  for (const item of value) {
+    const stage = readStage(item, ids);
+    if (!stage) continue;
+    ids.add(stage.id);
+    stages.push(stage);
+  }
+  return stages.length > 0 ? stages : null;
+}
+
+function readSpeeds(value: unknown): KnownSpeed[] {
+  const speeds: KnownSpeed[] = [];
+  for (const item of Array.isArray(value) ? value : []) {
+    if (!isObject(item)) continue;
+    const speedValue = finiteOrNull(own(item, 'value'));
+    if (speedValue === null) continue;
+    const member = text(own(item, 'var'));
+    speeds.push(member === undefined ? { value: speedValue } : { var: member, value: speedValue });
+  }
+  return speeds.length > 0 ? speeds : [{ value: 0 }];
+}
+
+function readRatio(value: unknown): SpeedRatio {
+  const ratio: SpeedRatio = {};
+  if (!isObject(value)) return ratio;
+  const entrada = text(own(value, 'entrada'));
+  const saida = text(own(value, 'saida'));
+  if (entrada !== undefined) ratio.entrada = entrada;
+  if (saida !== undefined) ratio.saida = saida;
+  return ratio;
+}
+
+function readRatios(value: unknown, ratio: SpeedRatio): SpeedRatio[] {
+  if (!Array.isArray(value)) return [{ ...ratio }];
+  const ratios = value.filter(isObject).map(readRatio);
+  return ratios.length > 0 ? ratios : [{ ...ratio }];
+}
+
+/**
+ * Rows with neither end are dropped, then the editor's own rule for blank rows applies, so that
+ * what is read is what the editor will hold: a file it wrote opens unchanged and clean.
+ */
+function readCouplings(value: unknown, stageCount: number): Coupling[] {
+  const couplings: Coupling[] = [];
+  for (const item of Array.isArray(value) ? value : []) {
+    if (!isObject(item)) continue;
+    const a = text(own(item, 'a'));
+    const b = text(own(item, 'b'));
+    if (!a && !b) continue;
+    const coupling: Coupling = {};
+    if (a !== undefined) coupling.a = a;
+    if (b !== undefined) coupling.b = b;
+    couplings.push(coupling);
+  }
+  return couplingsForStageCount(couplings, stageCount).map((c) => ({ ...c }));
+}
+
+function atLeast(value: unknown, min: number, fallback: number): number {
+  const n = finiteOrNull(value);
+  return n === null ? fallback : Math.max(min, n);
+}
+
+function within(value: unknown, min: number, max: number, fallback: number): number {
+  const n = finiteOrNull(value);
+  return n === null ? fallback : Math.min(max, Math.max(min, n));
+}
+
+const flag = (value: unknown, fallback: boolean): boolean => (typeof value === 'boolean' ? value : fallback);
+
+function readGearFields(record: JsonObject): StoredGearFields {
+  const module = atLeast(own(record, 'module'), 1, 1);
+  const backlash = finiteOrNull(own(record, 'backlash'));
+  return {
+    module,
+    pressureDeg: within(own(record, 'pressureDeg'), 1, 50, 20),
+    width: atLeast(own(record, 'width'), 1, 10),
+    helixDeg: within(own(record, 'helixDeg'), -70, 70, 0),
+    ringThickness: atLeast(own(record, 'ringThickness'), 1, 5),
+    stageSpacing: atLeast(own(record, 'stageSpacing'), 1, 20),
+    backlash: backlash === null ? 0 : clampBacklash(backlash, module),
+    undercut: flag(own(record, 'undercut'), true),
+    toothProfile: normalizeToothProfile(own(record, 'toothProfile')),
+    backlashPlanetsOnly: flag(own(record, 'backlashPlanetsOnly'), false),
+  };
+}
+
+function readGear(value: unknown): StoredGearProfile {
+  const record = isObject(value) ? value : {};
+  const gear = {
+    ...readGearFields(record),
+    sameForAllPlanetaries: flag(own(record, 'sameForAllPlanetaries'), true),
+  };
+  const list = own(record, 'planetaryProfiles');
+  // Without a list the key stays out, as the file had it; the editor then gives every stage the
+  // shared data.
+  if (!Array.isArray(list)) return gear as StoredGearProfile;
+  const planetaryProfiles: StoredPlanetaryProfile[] = [];
+  for (const item of list) {
+    if (!isObject(item)) continue;
+    const stageId = finiteOrNull(own(item, 'stageId'));
+    if (stageId !== null) planetaryProfiles.push({ stageId, ...readGearFields(item) });
+  }
+  return { ...gear, planetaryProfiles };
+}
+
+/** The train, its conditions and its gear data; null when no stage is taken. */
+function readTrain(record: JsonObject): RelationSnapshot | null {
+  const stages = readStages(own(record, 'stages'));
+  if (!stages) return null;
+  const ratio = readRatio(own(record, 'ratio'));
+  return {
+    stages,
+    speeds: readSpeeds(own(record, 'speeds')),
+    ratio,
+    ratios: readRatios(own(record, 'ratios'), ratio),
+    couplings: readCouplings(own(record, 'couplings'), stages.length),
+    gear: readGear(own(record, 'gear')),
+  };
+}
+
+function readPanel(value: unknown, lang: Language, sources: IdSources): SavedRelationsPanel | null {
+  if (!isObject(value)) return null;
+  const list = own(value, 'items');
+  const items: SavedRelation[] = [];
+  const ids = new Set<string>();
+  for (const item of Array.isArray(list) ? list : []) {
+    if (!isObject(item)) continue;
+    const snapshotRecord = own(item, 'snapshot');
+    const snapshot = isObjectAnd(snapshotRecord, readTrain);
+    if (!snapshot) continue;
+    // Rename, recall and remove find a relation by its id, so a repeated id would act on both.
+    const given = nonBlank(own(item, 'id'));
+    const id = given !== undefined && !ids.has(given) ? given : freshRelationId(ids, sources);
+    ids.add(id);
+    const label = nonBlank(own(item, 'label')) ?? relationLabel(items.length + 1, lang);
+    items.push({ id, label, snapshot });
+  }
+  if (items.length === 0) return null;
+  return { title: nonBlank(own(value, 'title')) ?? defaultRelationsPanelTitle(lang), items };
+}
+
+function freshRelationId(taken: ReadonlySet<string>, sources: IdSources): string {
+  const base = makeRelationId(sources);
+  let id = base;
+  for (let n = 2; taken.has(id); n++) id = `${base}-${n}`;
+  return id;
+}
+
+const isObjectAnd = <T>(value: unknown, read: (record: JsonObject) => T | null): T | null =>
+  isObject(value) ? read(value) : null;
+
+const systemIdSources: IdSources = { now: () => Date.now(), random: systemRandom };
+
+/**
+ * A normalised project file, or null when the text is refused: not JSON (a byte-order mark
+ * included), data that is not an object, a version other than 1, or no stage that can be taken.
+ * Relations without an id get one from `sources`, and so does a file without `savedAt`.
+ */
+export function parseProjectText(
+  source: string,
+  lang: Language,
+  sources: IdSources = systemIdSources,
+): ProjectFile | null {
+  if (typeof source !== 'string') return null;
+  let value: unknown;
+  try {
+    value = JSON.parse(source);
+  } catch {
+    return null;
+  }
+  const wrapper = isObject(value) && isObject(own(value, 'data')) ? value : null;
+  const data = wrapper ? own(wrapper, 'data') : value;
+  if (!isObject(data)) return null;
+  if (wrapper) {
+    const version = own(wrapper, 'version');
+    if (version !== undefined && version !== null && version !== projectFormatVersion) return null;
+  }
+  const train = readTrain(data);
+  if (!train) return null;
+  const timeScale = finiteOrNull(own(data, 'timeScale'));
+  const decimals = finiteOrNull(own(data, 'decimals'));
+  const project: ProjectData = {
+    ...train,
+    cameraProjection: own(data, 'cameraProjection') === 'perspective' ? 'perspective' : 'orthographic',
+    timeScale: timeScale === null ? 1 : normalizeTimeScale(timeScale),
+    decimals: decimals === null ? 2 : Math.min(8, Math.max(0, Math.round(decimals))),
+    savedRelationsPanel: readPanel(own(data, 'savedRelationsPanel'), lang, sources),
+  };
+  const savedAt = wrapper ? text(own(wrapper, 'savedAt')) : undefined;
+  return {
+    version: projectFormatVersion,
+    app: projectAppName,
+    savedAt: savedAt ?? new Date(sources.now()).toISOString(),
+    data: project,
+  };
+}

@@ -1,0 +1,40 @@
+// The export's rigid bodies as three.js groups in millimetres, built from the plan.
+
+import { Group, type Material } from 'three';
+import { planExportBodies, type ExportPlan } from './bodyPlan';
+import type { ExportRequest } from './request';
+import { buildSolidMeshes, exportMaterial } from './solids';
+
+export interface ExportBody {
+  name: string;
+  /** The body's meshes, scaled to millimetres, world matrices up to date. */
+  group: Group;
+}
+
+export function buildBodiesFromPlan(plan: ExportPlan, material: Material = exportMaterial()): ExportBody[] {
+  return plan.bodies.map((body) => {
+    const group = new Group();
+    group.name = body.name;
+    for (const part of body.parts) for (const solid of part.solids) for (const m of buildSolidMeshes(solid, material)) group.add(m);
+    for (const solid of body.connectors) for (const m of buildSolidMeshes(solid, material)) group.add(m);
+    group.scale.setScalar(plan.scale);
+    group.updateMatrixWorld(true);
+    return { name: body.name, group };
+  });
+}
+
+/** Null when the train has no stage or no part is left to export. */
+export function buildExportBodies(request: ExportRequest): ExportBody[] | null {
+  const plan = planExportBodies(request);
+  return plan ? buildBodiesFromPlan(plan) : null;
+}
+
+/** Frees the geometry of bodies that were only built to be written out. */
+export function disposeExportBodies(bodies: readonly ExportBody[]): void {
+  for (const body of bodies) {
+    body.group.traverse((object) => {
+      const geometry = (object as { geometry?: { dispose(): void } }).geometry;
+      geometry?.dispose();
+    });
+  }
+}

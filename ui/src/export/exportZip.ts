@@ -1,0 +1,97 @@
+// The two export actions: build the bodies, write one STL or DXF file per body and save them as
+// one ZIP archive, reporting progress and letting the page paint between steps.
+
+import { saveZipExport, zipFilterExtensions, zipFilterName, type ExportEntry, type ExportRoad } from './archive';
+import { buildExportBodies, disposeExportBodies } from './bodies';
+import { writeDxfText } from './dxfText';
+import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
+import type { ExportRequest } from './request';
+import { writeStlText } from './stlText';
+import { nothingExportedText, type ExportLanguage } from './texts';
+import { countTriangles } from './triangles';
+
+export type ExportFormat = 'stl' | 'dxf';
+
+export interface ExportOptions extends ExportRoad {
+  /** Used when not blank after trimming. */
+  fileName?: string;
+  onProgress?: ExportProgressCallback;
+  /** Tells the user when the export ends with nothing to write; the language of that message. */
+  alert?: (message: string) => void;
+  language?: ExportLanguage;
+  /** The clock of the default archive name. */
+  now?: () => Date;
+}
+
+const pad2 = (n: number) => String(n).padStart(2, '0');
+
+/** Local time as YYYY-MM-DD_HHMMSS. */
+export function exportTimestamp(date: Date = new Date()): string {
+  const day = `${String(date.getFullYear()).padStart(4, '0')}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
+  return `${day}_${pad2(date.getHours())}${pad2(date.getMinutes())}${pad2(date.getSeconds())}`;
+}
+
+export function exportArchiveName(format: ExportFormat, fileName: string | undefined, date: Date = new Date()): string {
+  const trimmed = typeof fileName === 'string' ? fileName.trim() : '';
+  return trimmed !== '' ? trimmed : `doriveriro-${format}-${exportTimestamp(date)}.zip`;
+}
+
+const encoder = new TextEncoder();
+
+async function runExport(format: ExportFormat, request: ExportRequest, options: ExportOptions = {}): Promise<void> {
+  const { onProgress } = options;
+  const name = exportArchiveName(format, options.fileName, options.now ? options.now() : new Date());
+  let path: string | null = null;
+  if (options.saver) {
+    try {
+      path = await options.saver.pickSavePath({ fileName: name, filterName: zipFilterName, filterExtensions: [...zipFilterExtensions] });
+    } catch {
+      path = null;
+    }
+    if (typeof path !== 'string' || path === '') return;
+  }
+  // Past this point the user asked for a file: ending without one must not go unsaid.
+  const nothingExported = () => options.alert?.(nothingExportedText(options.language));
+
+  reportExportProgress(onProgress, { phase: 'building_mesh', progress: 0.08 });
+  await yieldToNextFrame();
+  const bodies = buildExportBodies(request);
+  if (!bodies || bodies.length === 0) {
+    nothingExported();
+    return;
+  }
+  try {
+    const total = bodies.length;
+    const entries: ExportEntry[] = [];
+    reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34, current: 0, total });
+    await yieldToNextFrame();
+    for (let i = 0; i < total; i++) {
+      const body = bodies[i];
+      if (format === 'stl') {
+        entries.push({ name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) });
+      } else if (countTriangles(body.group) > 0) {
+        entries.push({ name: `${body.name}.dxf`, bytes: encoder.encode(writeDxfText(body.group)) });
+      }
+      reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34 + (0.5 * (i + 1)) / total, current: i + 1, total });
+      await yieldToNextFrame();
+    }
+    if (entries.length === 0) {
+      nothingExported();
+      return;
+    }
+    reportExportProgress(onProgress, { phase: 'zipping', progress: 0.9 });
+    await yieldToNextFrame();
+    await saveZipExport(entries, name, path, onProgress, options);
+    reportExportProgress(onProgress, { phase: 'done', progress: 1 });
+  } finally {
+    disposeExportBodies(bodies);
+  }
+}
+
+export function exportStlZip(request: ExportRequest, options?: ExportOptions): Promise<void> {
+  return runExport('stl', request, options);
+}
+
+export function exportDxfZip(request: ExportRequest, options?: ExportOptions): Promise<void> {
+  return runExport('dxf', request, options);
+}
