@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "app/file_commands.h"
+#include "app/native_menu.h"
 
 namespace girandel::app {
 
@@ -54,7 +55,7 @@ std::vector<CommandEntry> command_table() {
       {"set_window_title", {{"title", K::Text}}, set_window_title},
       {"close_current_window", {}, close_current_window},
   };
-  for (auto* entries : {&file_command_entries}) {
+  for (auto* entries : {&file_command_entries, &menu_command_entries}) {
     for (auto& entry : entries()) table.push_back(std::move(entry));
   }
   return table;
