@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/app_config.h"
+#include "app/aux_windows.h"
 #include "app/file_commands.h"
 #include "app/native_menu.h"
 
@@ -55,7 +56,7 @@ std::vector<CommandEntry> command_table() {
       {"set_window_title", {{"title", K::Text}}, set_window_title},
       {"close_current_window", {}, close_current_window},
   };
-  for (auto* entries : {&file_command_entries, &menu_command_entries}) {
+  for (auto* entries : {&file_command_entries, &menu_command_entries, &aux_window_command_entries}) {
     for (auto& entry : entries()) table.push_back(std::move(entry));
   }
   return table;
