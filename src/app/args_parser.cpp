@@ -1,6 +1,7 @@
 #include "app/args_parser.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace girandel::app {
@@ -109,9 +110,142 @@ class ArgsSax {
   std::vector<uint8_t> bytes_;
 };
 
+// A scanner for the usual shape, an object of members: byte arrays are read here directly,
+// every other value is handed whole to the plain parser. Anything it is not sure of answers
+// nothing and the SAX reader above decides, so both always agree.
+class FastScanner {
+ public:
+  explicit FastScanner(std::string_view text) : s_(text) {}
+
+  std::optional<Json> object() {
+    skip_ws();
+    if (!eat('{')) return std::nullopt;
+    Json out = Json::object();
+    skip_ws();
+    if (eat('}')) return finish(std::move(out));
+    for (;;) {
+      skip_ws();
+      if (peek() != '"') return std::nullopt;
+      auto key_token = string_token();
+      if (!key_token) return std::nullopt;
+      Json key = Json::parse(*key_token, nullptr, false);
+      if (!key.is_string()) return std::nullopt;
+      skip_ws();
+      if (!eat(':')) return std::nullopt;
+      skip_ws();
+      auto value = member_value();
+      if (!value) return std::nullopt;
+      out[key.get<std::string>()] = std::move(*value);
+      skip_ws();
+      if (eat(',')) continue;
+      if (eat('}')) return finish(std::move(out));
+      return std::nullopt;
+    }
+  }
+
+ private:
+  char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+  bool eat(char c) {
+    if (peek() != c || i_ >= s_.size()) return false;
+    ++i_;
+    return true;
+  }
+  void skip_ws() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+      ++i_;
+  }
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  std::optional<Json> finish(Json out) {
+    skip_ws();
+    if (i_ != s_.size()) return std::nullopt;
+    return out;
+  }
+
+  // The raw text of a string token, quotes included.
+  std::optional<std::string_view> string_token() {
+    const size_t start = i_;
+    for (size_t j = i_ + 1; j < s_.size(); ++j) {
+      // Control characters are never valid in a string; the plain parser says how.
+      if (static_cast<unsigned char>(s_[j]) < 0x20) return std::nullopt;
+      if (s_[j] == '\\') {
+        ++j;
+      } else if (s_[j] == '"') {
+        i_ = j + 1;
+        return s_.substr(start, i_ - start);
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Json> member_value() {
+    const size_t start = i_;
+    if (peek() == '[') {
+      if (auto bytes = byte_array()) return bytes;
+      i_ = start;
+    }
+    // Finds where the value ends, then lets the plain parser read exactly that text.
+    int depth = 0;
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (c == '"') {
+        if (!string_token()) return std::nullopt;
+        if (depth == 0) break;
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if (c == '}' || c == ']') {
+        if (depth == 0) break;
+        --depth;
+        ++i_;
+        if (depth == 0) break;
+        continue;
+      }
+      if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) break;
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        return std::nullopt;
+      ++i_;
+    }
+    if (depth != 0 || i_ == start) return std::nullopt;
+    Json value = Json::parse(s_.substr(start, i_ - start), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+  }
+
+  std::optional<Json> byte_array() {
+    ++i_;  // '['
+    skip_ws();
+    if (eat(']')) return Json::array();
+    std::vector<uint8_t> bytes;
+    bytes.reserve((s_.size() - i_) / 3);
+    for (;;) {
+      if (!digit(peek())) return std::nullopt;
+      unsigned value = 0;
+      const size_t first = i_;
+      while (i_ < s_.size() && digit(s_[i_]) && i_ - first < 4) value = value * 10 + (s_[i_++] - '0');
+      const size_t length = i_ - first;
+      // Leading zeros, fractions, exponents and big numbers are the plain parser's business.
+      if (length > 3 || value > 255 || (length > 1 && s_[first] == '0')) return std::nullopt;
+      if (peek() == '.' || peek() == 'e' || peek() == 'E') return std::nullopt;
+      bytes.push_back(static_cast<uint8_t>(value));
+      skip_ws();
+      if (eat(',')) {
+        skip_ws();
+        continue;
+      }
+      if (eat(']')) return Json::binary(std::move(bytes));
+      return std::nullopt;
+    }
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
 }  // namespace
 
 Json parse_command_args(std::string_view text) {
+  if (auto fast = FastScanner(text).object()) return std::move(*fast);
   ArgsSax sax;
   if (!Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true)) {
     return Json(Json::value_t::discarded);

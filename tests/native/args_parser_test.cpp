@@ -9,23 +9,31 @@ TEST(ArgsParser, ByteArraysBecomeOneBufferAndEveryKindReadsAsFromThePlainParser)
   const ArgKind kinds[] = {ArgKind::Text,       ArgKind::OptionalText, ArgKind::Flag,
                            ArgKind::U32,        ArgKind::U64,          ArgKind::OptionalU64,
                            ArgKind::U32List,    ArgKind::ByteList,     ArgKind::OptionalTextList};
-  for (const char* text : {
-           R"({"k": [0, 255, 7]})",
-           R"({"k": [1, 2, 256]})",
-           R"({"k": [1, -2, 3]})",
-           R"({"k": [1, 2.0]})",
-           R"({"k": [1, "a"]})",
-           R"({"k": [1, [2, 3], 4]})",
-           R"({"k": [1, {"a": [5]}]})",
-           R"({"k": []})",
-           R"({"k": null, "k": [9]})",
-           R"({"k": ["a", "b"]})",
-           R"({"k": {"x": [1, 2]}})",
-           R"([1, 2, 3])",
+  for (const std::string& text : {
+           std::string(R"({"k": [0, 255, 7]})"),
+           std::string(" {\"k\" :\n[ 0 ,\t10 ,255 ] , \"a\":\"x\\\"]\",\"b\":{\"c\":[1]}} "),
+           std::string(R"({"k": [01]})"),
+           std::string(R"({"k": [1e2]})"),
+           std::string(R"({"k": [2555]})"),
+           std::string(R"({"k": [1,]})").substr(0, 9) + "2]}",
+           std::string("{\">\":888\0\0\08}", 13),
+           std::string("{\"k\":[1,2]} x"),
+           std::string(R"({"k": [1, 2, 256]})"),
+           std::string(R"({"k": [1, -2, 3]})"),
+           std::string(R"({"k": [1, 2.0]})"),
+           std::string(R"({"k": [1, "a"]})"),
+           std::string(R"({"k": [1, [2, 3], 4]})"),
+           std::string(R"({"k": [1, {"a": [5]}]})"),
+           std::string(R"({"k": []})"),
+           std::string(R"({"k": null, "k": [9]})"),
+           std::string(R"({"k": ["a", "b"]})"),
+           std::string(R"({"k": {"x": [1, 2]}})"),
+           std::string(R"([1, 2, 3])"),
        }) {
-    const Json plain = Json::parse(text);
+    const Json plain = Json::parse(text, nullptr, false);
     const Json fast = parse_command_args(text);
-    ASSERT_FALSE(fast.is_discarded()) << text;
+    ASSERT_EQ(fast.is_discarded(), plain.is_discarded()) << text;
+    if (plain.is_discarded()) continue;
     for (ArgKind kind : kinds) {
       const auto a = read_arg(plain, "cmd", {"k", kind});
       const auto b = read_arg(fast, "cmd", {"k", kind});
