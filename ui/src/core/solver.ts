@@ -1,0 +1,280 @@
+// Angular speeds of every member from the mesh equations and the user's conditions.
+// Rank tests decide between solved, too few and contradictory conditions.
+
+import type { KinematicModel, ModelElement } from './model';
+import type { VariableId } from './train';
+
+export interface RatioValue {
+  id: string;
+  /** Speed of the input over speed of the output; NaN when the output is at rest or unknown. */
+  value: number;
+}
+
+/** Speeds by member id. Has no prototype, so ids such as "__proto__" are plain keys. */
+export type Velocities = Record<VariableId, number>;
+
+export interface SolvedKinematics {
+  velocities: Velocities;
+  ratios: RatioValue[];
+  isOverdetermined?: undefined;
+  isUnderdetermined?: undefined;
+}
+
+export interface OverdeterminedKinematics {
+  velocities: Velocities;
+  ratios: RatioValue[];
+  isOverdetermined: true;
+  isUnderdetermined?: undefined;
+  conflictingConstraints: number;
+  missingConstraints: 0;
+}
+
+export interface UnderdeterminedKinematics {
+  velocities: Velocities;
+  ratios: RatioValue[];
+  isOverdetermined?: undefined;
+  isUnderdetermined: true;
+  missingConstraints: number;
+}
+
+export type SolveResult = SolvedKinematics | OverdeterminedKinematics | UnderdeterminedKinematics;
+
+const RANK_TOLERANCE = 1e-9;
+const NORMAL_PIVOT_TOLERANCE = 1e-15;
+const RESTING_SPEED = 1e-12;
+
+/**
+ * Rank by Gauss-Jordan elimination with partial pivoting on a copy. The tolerance is absolute.
+ * Entries that are NaN never serve as pivots.
+ */
+export function matrixRank(matrix: readonly (readonly number[])[], tolerance = RANK_TOLERANCE): number {
+  const a = matrix.map((row) => row.slice());
+  const rows = a.length;
+  const cols = rows > 0 ? a[0].length : 0;
+  let r = 0;
+  for (let c = 0; r < rows && c < cols; c++) {
+    let pivot = -1;
+    let best = -1;
+    for (let i = r; i < rows; i++) {
+      const magnitude = Math.abs(a[i][c]);
+      if (magnitude > best) {
+        best = magnitude;
+        pivot = i;
+      }
+    }
+    if (pivot < 0 || best < tolerance) continue;
+    [a[r], a[pivot]] = [a[pivot], a[r]];
+    const top = a[r];
+    const divisor = top[c];
+    for (let k = c; k < cols; k++) top[k] /= divisor;
+    for (let i = 0; i < rows; i++) {
+      if (i === r) continue;
+      const factor = a[i][c];
+      if (factor === 0) continue;
+      const row = a[i];
+      for (let k = c; k < cols; k++) row[k] -= factor * top[k];
+    }
+    r++;
+  }
+  return r;
+}
+
+interface LinearSystem {
+  unknowns: VariableId[];
+  /** Coefficient rows, one column per unknown. */
+  a: number[][];
+  b: number[];
+}
+
+class UnknownIndex {
+  readonly ids: VariableId[] = [];
+  private readonly columns = new Map<VariableId, number>();
+
+  add(id: VariableId): void {
+    if (!this.columns.has(id)) {
+      this.columns.set(id, this.ids.length);
+      this.ids.push(id);
+    }
+  }
+
+  column(id: VariableId): number {
+    this.add(id);
+    return this.columns.get(id) as number;
+  }
+
+  has(id: VariableId): boolean {
+    return this.columns.has(id);
+  }
+}
+
+const isId = (id: unknown): id is VariableId => typeof id === 'string';
+
+function teethOf(gear: VariableId, elementsByOmega: Map<VariableId, ModelElement>): number {
+  const element = elementsByOmega.get(gear);
+  if (!element) throw new Error(`Elemento não encontrado para ${gear}`);
+  // NaN or infinite counts would turn every speed into NaN while still reading as solved.
+  if (typeof element.N !== 'number' || !Number.isFinite(element.N)) throw new Error(`Elemento ${gear} sem N`);
+  return element.N;
+}
+
+function buildSystem(model: KinematicModel): LinearSystem {
+  const index = new UnknownIndex();
+  const elementsByOmega = new Map<VariableId, ModelElement>();
+  for (const element of model.elements) {
+    index.add(element.omega);
+    if (!elementsByOmega.has(element.omega)) elementsByOmega.set(element.omega, element);
+  }
+  for (const carrier of model.carriers) index.add(carrier.omega);
+  for (const constraint of model.constraints) {
+    if (constraint.type === 'known') {
+      if (isId(constraint.var)) index.add(constraint.var);
+    } else {
+      if (isId(constraint.a)) index.add(constraint.a);
+      if (isId(constraint.b)) index.add(constraint.b);
+    }
+  }
+
+  // Teeth are looked up before any column is added, so a bad mesh fails before it changes the unknowns.
+  const meshTeeth = model.meshes.map((mesh) => [teethOf(mesh.i, elementsByOmega), teethOf(mesh.j, elementsByOmega)]);
+  // A hand-made model may name a carrier that is listed nowhere else; it is then one more unknown.
+  for (const mesh of model.meshes) index.add(mesh.carrier);
+
+  const m = index.ids.length;
+  const a: number[][] = [];
+  const b: number[] = [];
+  const newRow = (): number[] => new Array<number>(m).fill(0);
+
+  const meshRow = (k: number, scale: number): number[] => {
+    const mesh = model.meshes[k];
+    const ni = meshTeeth[k][0] / scale;
+    const nj = meshTeeth[k][1] / scale;
+    const s = mesh.type === 'internal' ? -1 : 1;
+    const row = newRow();
+    const c = index.column(mesh.carrier);
+    row[index.column(mesh.i)] += ni;
+    row[c] -= ni;
+    row[index.column(mesh.j)] += s * nj;
+    row[c] -= s * nj;
+    return row;
+  };
+  model.meshes.forEach((_, k) => {
+    let row = meshRow(k, 1);
+    // Counts near the largest double overflow when added at the carrier; the row scaled down
+    // states the same equation.
+    if (!row.every(Number.isFinite)) {
+      row = meshRow(k, Math.max(Math.abs(meshTeeth[k][0]), Math.abs(meshTeeth[k][1])));
+    }
+    a.push(row);
+    b.push(0);
+  });
+  for (const constraint of model.constraints) {
+    if (constraint.type !== 'known') continue;
+    const row = newRow();
+    if (isId(constraint.var)) row[index.column(constraint.var)] = 1;
+    a.push(row);
+    b.push(typeof constraint.value === 'number' ? constraint.value : 0);
+  }
+  for (const constraint of model.constraints) {
+    if (constraint.type !== 'equal') continue;
+    const row = newRow();
+    if (isId(constraint.a)) row[index.column(constraint.a)] += 1;
+    if (isId(constraint.b)) row[index.column(constraint.b)] -= 1;
+    a.push(row);
+    b.push(0);
+  }
+  return { unknowns: index.ids, a, b };
+}
+
+/**
+ * Least squares through the normal equations, for a consistent system of full column rank.
+ * Each row is first scaled by its largest coefficient: the answer is the same, but AᵀA then
+ * neither overflows for huge tooth counts nor falls under the pivot tolerance for tiny ones.
+ */
+function solveNormalEquations(a: readonly number[][], b: readonly number[], m: number): number[] {
+  const ata: number[][] = Array.from({ length: m }, () => new Array<number>(m + 1).fill(0));
+  a.forEach((row, r) => {
+    let largest = 0;
+    for (const x of row) largest = Math.max(largest, Math.abs(x));
+    if (largest === 0) return;
+    const scaled = row.map((x) => x / largest);
+    const rhs = b[r] / largest;
+    for (let p = 0; p < m; p++) {
+      const ap = scaled[p];
+      if (ap === 0) continue;
+      const target = ata[p];
+      for (let q = 0; q < m; q++) {
+        if (scaled[q] !== 0) target[q] += ap * scaled[q];
+      }
+      target[m] += ap * rhs;
+    }
+  });
+
+  for (let i = 0; i < m; i++) {
+    let pivot = i;
+    let best = Math.abs(ata[i][i]);
+    for (let s = i + 1; s < m; s++) {
+      const magnitude = Math.abs(ata[s][i]);
+      if (magnitude > best) {
+        best = magnitude;
+        pivot = s;
+      }
+    }
+    if (!(best >= NORMAL_PIVOT_TOLERANCE)) continue;
+    [ata[i], ata[pivot]] = [ata[pivot], ata[i]];
+    const top = ata[i];
+    const divisor = top[i];
+    for (let k = i; k <= m; k++) top[k] /= divisor;
+    for (let s = 0; s < m; s++) {
+      if (s === i) continue;
+      const factor = ata[s][i];
+      if (factor === 0) continue;
+      const row = ata[s];
+      for (let k = i; k <= m; k++) row[k] -= factor * top[k];
+    }
+  }
+  return ata.map((row) => row[m]);
+}
+
+const emptyVelocities = (): Velocities => Object.create(null) as Velocities;
+
+/**
+ * Solves the model, or says how many conditions are missing or in excess. Contradiction is tested
+ * first, so a system both contradictory and short of conditions reads as overdetermined.
+ * Throws "Elemento não encontrado para <id>" or "Elemento <id> sem N" for a mesh on a gear without
+ * a usable tooth count. The model is not changed.
+ */
+export function solveKinematics(model: KinematicModel): SolveResult {
+  const { unknowns, a, b } = buildSystem(model);
+  const m = unknowns.length;
+  const rows = a.length;
+  const rankA = matrixRank(a);
+  const rankAug = matrixRank(a.map((row, r) => [...row, b[r]]));
+
+  if (rankAug > rankA) {
+    return {
+      velocities: emptyVelocities(),
+      ratios: [],
+      isOverdetermined: true,
+      conflictingConstraints: Math.max(1, rankAug - rankA, rows - m),
+      missingConstraints: 0,
+    };
+  }
+  if (rankA < m) {
+    return { velocities: emptyVelocities(), ratios: [], isUnderdetermined: true, missingConstraints: m - rankA };
+  }
+
+  const solution = solveNormalEquations(a, b, m);
+  const velocities = emptyVelocities();
+  const speeds = new Map<VariableId, number>();
+  unknowns.forEach((id, k) => {
+    velocities[id] = solution[k];
+    speeds.set(id, solution[k]);
+  });
+  const ratios = model.ratios.map((ratio) => {
+    const num = speeds.get(ratio.num);
+    const den = speeds.get(ratio.den);
+    const value = num === undefined || den === undefined || Math.abs(den) < RESTING_SPEED ? NaN : num / den;
+    return { id: ratio.id, value };
+  });
+  return { velocities, ratios };
+}

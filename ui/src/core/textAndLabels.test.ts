@@ -1,0 +1,141 @@
+import { describe, expect, it } from 'vitest';
+import { formatNumber } from './formatNumber';
+import { getLanguage, readStoredLanguage, storeLanguage } from './language';
+import { buildVariableOptions } from './memberLabels';
+import { createMemoryStorage, type TextStorage } from './storage';
+import { textDictionary } from './textDictionary';
+import type { Stage } from './train';
+
+const stage = (id: number, planets: number[] = [20], solarZ: number | null = 40, annulusZ: number | null = 80): Stage => ({
+  id,
+  solarZ,
+  planetsZ: planets,
+  annulusZ,
+});
+
+const throwingStorage: TextStorage = {
+  getItem: () => {
+    throw new Error('denied');
+  },
+  setItem: () => {
+    throw new Error('quota');
+  },
+  removeItem: () => {
+    throw new Error('denied');
+  },
+};
+
+describe('text dictionary', () => {
+  it('has the same keys in both languages, none empty, two-line titles split by a line break', () => {
+    expect(Object.keys(textDictionary.en).sort()).toEqual(Object.keys(textDictionary.pt).sort());
+    for (const table of [textDictionary.pt, textDictionary.en]) {
+      for (const text of Object.values(table)) expect(text.length).toBeGreaterThan(0);
+    }
+    expect(textDictionary.pt.ex4Title).toBe('Transmissão automática 4R70W\nTipo Ravigneaux');
+    expect(textDictionary.en.selectGearArm).toBe('(Choose gear/carrier)');
+    expect(textDictionary.pt.pressureAngle).toBe('Ângulo de pressão ϕ (°)');
+  });
+});
+
+describe('page language', () => {
+  it('reads only exactly "pt" or "en" and defaults to Portuguese', () => {
+    const cases: [string | null, 'pt' | 'en' | null][] = [
+      ['en', 'en'],
+      ['pt', 'pt'],
+      ['EN', null],
+      [' en', null],
+      ['', null],
+      [null, null],
+    ];
+    for (const [stored, expected] of cases) {
+      const storage = createMemoryStorage(stored === null ? [] : [['lang', stored]]);
+      expect(readStoredLanguage(storage)).toBe(expected);
+      expect(getLanguage(storage)).toBe(expected ?? 'pt');
+    }
+  });
+
+  it('is stored under "lang" and survives a storage that is missing or refuses', () => {
+    const storage = createMemoryStorage();
+    storeLanguage('en', storage);
+    expect(storage.getItem('lang')).toBe('en');
+    expect(getLanguage(storage)).toBe('en');
+    expect(() => storeLanguage('en', null)).not.toThrow();
+    expect(getLanguage(null)).toBe('pt');
+    expect(() => storeLanguage('en', throwingStorage)).not.toThrow();
+    expect(getLanguage(throwingStorage)).toBe('pt');
+  });
+});
+
+describe('member labels', () => {
+  it('name the members of a single stage by their word alone, sun, carrier, ring, planet', () => {
+    expect(buildVariableOptions([stage(1)], 'en')).toEqual([
+      { id: 'omega_s1', label: 'Sun' },
+      { id: 'omega_b1', label: 'Carrier' },
+      { id: 'omega_a1', label: 'Ring' },
+      { id: 'omega_p1_1', label: 'Planet' },
+    ]);
+  });
+
+  it('prefix the stage with two or more stages and number planets of a chain', () => {
+    const labels = buildVariableOptions([stage(1, [20, 20]), stage(2, [18], null, 90)], 'pt').map((o) => o.label);
+    expect(labels).toEqual([
+      'Planetária 1 • Solar',
+      'Planetária 1 • Braço',
+      'Planetária 1 • Anelar',
+      'Planetária 1 • Planeta 1',
+      'Planetária 1 • Planeta 2',
+      'Planetária 2 • Braço',
+      'Planetária 2 • Anelar',
+      'Planetária 2 • Planeta',
+    ]);
+  });
+
+  it('sort stages by number even when listed out of order, and long chains by text', () => {
+    const options = buildVariableOptions([stage(10, [], null, null), stage(2, Array(11).fill(20), null, null)], 'en');
+    expect(options[0].id).toBe('omega_b2');
+    const planets = options.filter((o) => o.id.startsWith('omega_p2_')).map((o) => o.label);
+    expect(planets.slice(0, 4)).toEqual([
+      'Planetary 2 • Planet 1',
+      'Planetary 2 • Planet 10',
+      'Planetary 2 • Planet 11',
+      'Planetary 2 • Planet 2',
+    ]);
+    expect(options[options.length - 1].id).toBe('omega_b10');
+  });
+
+  it('answer an empty list for no stages and skip a stage without a planet list', () => {
+    expect(buildVariableOptions([], 'pt')).toEqual([]);
+    const broken = { id: 1, solarZ: null, annulusZ: null } as unknown as Stage;
+    expect(buildVariableOptions([broken], 'en')).toEqual([{ id: 'omega_b1', label: 'Carrier' }]);
+  });
+});
+
+describe('formatNumber', () => {
+  it('rounds on the double value with halves away from zero and never shows -0', () => {
+    const cases: [number, number, ',' | '.' | undefined, string][] = [
+      [-0.004, 2, undefined, '0.00'],
+      [-0.006, 2, undefined, '-0.01'],
+      [1234.5, 1, ',', '1234,5'],
+      [2.5, 0, undefined, '3'],
+      [-2.5, 0, undefined, '-3'],
+      [1.005, 2, undefined, '1.00'],
+      [-0, 1, undefined, '0.0'],
+      [0.5, 0, undefined, '1'],
+      [-0.4, 0, undefined, '0'],
+      [1234567.891, 2, ',', '1234567,89'],
+      [1e21, 2, undefined, '1000000000000000000000.00'],
+      [-1e22, 0, undefined, '-10000000000000000000000'],
+    ];
+    for (const [value, decimals, sep, text] of cases) expect(formatNumber(value, decimals, sep)).toBe(text);
+  });
+
+  it('writes non-finite values as they are and survives bad decimals', () => {
+    expect(formatNumber(Number.NaN, 2, ',')).toBe('NaN');
+    expect(formatNumber(Number.POSITIVE_INFINITY, 2)).toBe('Infinity');
+    expect(formatNumber(Number.NEGATIVE_INFINITY, 0)).toBe('-Infinity');
+    expect(formatNumber(1.25, Number.NaN)).toBe('1');
+    expect(formatNumber(1.25, -3)).toBe('1');
+    expect(formatNumber(1.25, 1.6)).toBe('1.25');
+    expect(formatNumber(1, 1e9)).toBe('1.' + '0'.repeat(100));
+  });
+});

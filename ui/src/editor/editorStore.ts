@@ -1,0 +1,207 @@
+// A thin store around the pure engine: it holds the state and the undo history, runs the results
+// road after each change, and keeps the shown results still while the user is typing.
+
+import { defaultPreferences, type Preferences } from '../core/preferences';
+import type { Language } from '../core/textDictionary';
+import { systemRandom, systemTimers, type TimerHandle, type Timers } from './clock';
+import { createDeferredNumberField, typedCommitDelayMs, type DeferredNumberField } from './deferredNumberField';
+import { applyEditorEdit, initialEditorState, type EditorEdit } from './editorEdits';
+import { ratioList, type EditorState, type ExampleId } from './editorState';
+import { configurationToLoad, isExampleId } from './examples';
+import { emptyOutcome, evaluateTrain, type ResultsOutcome } from './results';
+import { sceneResultProps, type SceneResultProps } from './resultsView';
+import { makeRelationId } from './savedRelations';
+import {
+  emptyHistory,
+  recordSnapshot,
+  redoStep,
+  takeUndoSnapshot,
+  undoRedoAvailability,
+  undoStep,
+  type UndoHistory,
+  type UndoRedoAvailability,
+} from './undoHistory';
+
+export interface EditorSnapshot {
+  editor: EditorState;
+  lang: Language;
+  availability: UndoRedoAvailability;
+  /** Last computed; `shown` and `scene` follow it, 500 ms after the last typed key. */
+  computed: ResultsOutcome;
+  shown: ResultsOutcome;
+  scene: SceneResultProps;
+}
+
+export interface EditorStoreOptions {
+  lang?: Language;
+  preferences?: Preferences;
+  timers?: Timers;
+  random?: () => number;
+  onUndoRedoAvailabilityChange?: (availability: UndoRedoAvailability) => void;
+  onExampleLoaded?: (id: string | null) => void;
+  onStageIdsChange?: (ids: number[]) => void;
+}
+
+export interface EditorStore {
+  getState(): EditorSnapshot;
+  subscribe(listener: () => void): () => void;
+  dispatch(edit: EditorEdit): void;
+  undo(): void;
+  redo(): void;
+  /** "Save data": the id comes from the clock and chance seams. */
+  saveRelationsSnapshot(): void;
+  /** The `exampleToLoad` prop: an example id loads, any other non-empty id is only reported. */
+  loadExample(id: string): void;
+  /** A project read from a file or New project: the state is replaced and the history starts again. */
+  replaceState(next: EditorState, options?: { resetHistory?: boolean }): void;
+  setLanguage(lang: Language): void;
+  /** A numeric field with the delayed commit, whose typing holds back the shown results. */
+  createNumberField(commit: (text: string) => void): DeferredNumberField;
+  dispose(): void;
+}
+
+export function createEditorStore(options: EditorStoreOptions = {}): EditorStore {
+  const timers = options.timers ?? systemTimers;
+  const random = options.random ?? systemRandom;
+  let lang: Language = options.lang ?? 'pt';
+  let editor = initialEditorState(options.preferences ?? defaultPreferences(lang));
+  let history: UndoHistory = emptyHistory();
+  let computed = evaluate(editor);
+  let shown = computed;
+  let scene = sceneResultProps(editor.stages, computed, editor.timeScale);
+  let lastTypedAt: number | null = null;
+  let pendingCopy: TimerHandle | null = null;
+  let snapshot: EditorSnapshot | null = null;
+  const listeners = new Set<() => void>();
+
+  function evaluate(state: EditorState): ResultsOutcome {
+    return evaluateTrain({ stages: state.stages, speeds: state.speeds, couplings: state.couplings, ratios: ratioList(state) }, lang);
+  }
+
+  const report = (reported: boolean) => {
+    if (reported) options.onUndoRedoAvailabilityChange?.(undoRedoAvailability(history));
+  };
+  ({ history } = recordSnapshot(history, takeUndoSnapshot(editor), 'reset'));
+  report(true);
+  options.onStageIdsChange?.(editor.stages.map((s) => s.id));
+
+  const notify = () => {
+    snapshot = null;
+    for (const listener of [...listeners]) listener();
+  };
+
+  function handOver() {
+    pendingCopy = null;
+    shown = computed;
+    scene = sceneResultProps(editor.stages, computed, editor.timeScale);
+    if (editor.fitOnNextProps) editor = applyEditorEdit(editor, { type: 'viewPropsHandedOver' });
+  }
+
+  /** Shown results and the view's props follow the computed ones, 500 ms after the last typed key. */
+  function scheduleCopy() {
+    if (pendingCopy !== null) timers.clearTimeout(pendingCopy);
+    pendingCopy = null;
+    const now = timers.now();
+    if (lastTypedAt === null || lastTypedAt + typedCommitDelayMs <= now) {
+      handOver();
+      return;
+    }
+    const typedAt = lastTypedAt;
+    pendingCopy = timers.setTimeout(() => {
+      if (lastTypedAt === typedAt) lastTypedAt = null;
+      handOver();
+      notify();
+    }, typedAt + typedCommitDelayMs - now);
+  }
+
+  function commit(next: EditorState, rule: 'edit' | 'reset' | 'moved', clearResults: boolean) {
+    const previous = editor;
+    if (next === previous && rule === 'edit') return;
+    editor = next;
+    const result = recordSnapshot(history, takeUndoSnapshot(editor), rule);
+    history = result.history;
+    report(result.reported);
+    if (clearResults) shown = emptyOutcome();
+    if (next.fitOnNextProps) lastTypedAt = null; // a load drops the typing delay
+    const trainChanged =
+      clearResults ||
+      next.stages !== previous.stages ||
+      next.speeds !== previous.speeds ||
+      next.couplings !== previous.couplings ||
+      next.ratio !== previous.ratio ||
+      next.extraRatios !== previous.extraRatios;
+    if (trainChanged) computed = evaluate(editor);
+    if (trainChanged || next.timeScale !== previous.timeScale || next.fitOnNextProps) scheduleCopy();
+    if (next.stages !== previous.stages) options.onStageIdsChange?.(editor.stages.map((s) => s.id));
+    notify();
+  }
+
+  return {
+    getState() {
+      snapshot ??= { editor, lang, availability: undoRedoAvailability(history), computed, shown, scene };
+      return snapshot;
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    dispatch(edit) {
+      const wasExample = editor.panelExample !== null;
+      const next = applyEditorEdit(editor, edit);
+      const load = edit.type === 'newProject' || edit.type === 'recallSavedRelation' || edit.type.startsWith('loadExample');
+      commit(next, edit.type === 'newProject' ? 'reset' : 'edit', load && next !== editor);
+      if (edit.type === 'newProject') options.onExampleLoaded?.(null);
+      else if (wasExample && editor.panelExample === null) options.onExampleLoaded?.(null);
+    },
+    undo() {
+      const step = undoStep(history, takeUndoSnapshot(editor));
+      if (!step) return;
+      history = step.history;
+      commit(applyEditorEdit(editor, { type: 'restoreUndoSnapshot', snapshot: step.target }), 'moved', true);
+    },
+    redo() {
+      const step = redoStep(history, takeUndoSnapshot(editor));
+      if (!step) return;
+      history = step.history;
+      commit(applyEditorEdit(editor, { type: 'restoreUndoSnapshot', snapshot: step.target }), 'moved', true);
+    },
+    saveRelationsSnapshot() {
+      this.dispatch({ type: 'saveRelationsSnapshot', lang, id: makeRelationId({ now: timers.now, random }) });
+    },
+    loadExample(id) {
+      if (id === '') return;
+      if (isExampleId(id)) {
+        const exampleId: ExampleId = id;
+        this.dispatch({ type: 'loadExampleConfiguration', example: exampleId, configurationId: configurationToLoad(editor, exampleId) });
+      }
+      options.onExampleLoaded?.(id);
+    },
+    replaceState(next, { resetHistory = true } = {}) {
+      commit({ ...next, fitOnNextProps: true }, resetHistory ? 'reset' : 'edit', true);
+    },
+    setLanguage(next) {
+      if (next === lang) return;
+      lang = next;
+      computed = evaluate(editor);
+      scheduleCopy();
+      notify();
+    },
+    createNumberField(commitText) {
+      return createDeferredNumberField({
+        commit: commitText,
+        timers,
+        onTyped: () => {
+          lastTypedAt = timers.now();
+        },
+        onUntypedChange: () => {
+          lastTypedAt = null;
+        },
+      });
+    },
+    dispose() {
+      if (pendingCopy !== null) timers.clearTimeout(pendingCopy);
+      pendingCopy = null;
+      listeners.clear();
+    },
+  };
+}

@@ -1,0 +1,291 @@
+// The train editing operations: pure maps from one editor state to the next, before corrections.
+
+import { checkPlanetaryAssembly } from '../core/assembly';
+import {
+  parseVariableId,
+  planetVariableId,
+  ringVariableId,
+  sunVariableId,
+  type Coupling,
+  type SpeedRatio,
+  type Stage,
+  type VariableId,
+} from '../core/train';
+import { planetSetsThatFit } from './corrections';
+import { copyStage, ratioList, splitRatios, type EditorState } from './editorState';
+import { clampToothCount, parseTypedNumber } from './toothCount';
+
+export type StageChange = Partial<Omit<Stage, 'id'>>;
+export type RatioEnd = 'entrada' | 'saida';
+export type CouplingEnd = 'a' | 'b';
+
+export type TrainEdit =
+  | { type: 'addPlanetary' }
+  | { type: 'removeStage'; stageId: number }
+  | { type: 'updateStage'; stageId: number; change: StageChange }
+  | { type: 'setSunTeeth'; stageId: number; text: string }
+  | { type: 'setPlanetTeeth'; stageId: number; index: number; text: string }
+  | { type: 'setRingTeeth'; stageId: number; text: string }
+  | { type: 'setPlanetCopies'; stageId: number; text: string }
+  | { type: 'removeSun' | 'restoreSun' | 'removeRing' | 'restoreRing' | 'addPlanetToStage'; stageId: number }
+  | { type: 'removePlanet'; stageId: number; index: number }
+  | { type: 'addSpeed' }
+  | { type: 'setSpeedMember'; index: number; member: VariableId | '' }
+  | { type: 'setSpeedValue'; index: number; text: string }
+  | { type: 'removeSpeed'; index: number }
+  | { type: 'addCoupling' }
+  | { type: 'setCouplingEnd'; index: number; end: CouplingEnd; member: VariableId | '' }
+  | { type: 'removeCoupling'; index: number }
+  | { type: 'addSpeedRatio' }
+  | { type: 'setRatioEnd'; index: number; end: RatioEnd; member: VariableId | '' }
+  | { type: 'removeRatio'; index: number };
+
+const DEFAULT_SUN = 20;
+const DEFAULT_RING = 60;
+const DEFAULT_NEW_PLANET = 12;
+
+export const canAddPlanet = (state: EditorState): boolean => state.stages.length > 0;
+export const canAddPlanetToStage = (state: EditorState, stageId: number): boolean =>
+  state.stages.some((s) => s.id === stageId);
+export const canAddPlanetary = (): boolean => true;
+
+/** Applies one train edit; an edit that is refused, or names a stage that is gone, returns `state` itself. */
+export function applyTrainEdit(state: EditorState, edit: TrainEdit): EditorState {
+  switch (edit.type) {
+    case 'addPlanetary':
+      return addPlanetary(state);
+    case 'removeStage':
+      return removeStage(state, edit.stageId);
+    case 'updateStage':
+      return updateStage(state, edit.stageId, () => edit.change);
+    case 'setSunTeeth':
+      return updateStage(state, edit.stageId, () => ({ solarZ: clampToothCount(parseTypedNumber(edit.text)) }));
+    case 'setRingTeeth':
+      return updateStage(state, edit.stageId, () => ({
+        annulusZ: edit.text.trim() === '' ? null : clampToothCount(parseTypedNumber(edit.text)),
+      }));
+    case 'setPlanetTeeth':
+      return updateStage(state, edit.stageId, (stage) => {
+        if (!(edit.index >= 0 && edit.index < stage.planetsZ.length)) return null;
+        const planetsZ = [...stage.planetsZ];
+        planetsZ[edit.index] = clampToothCount(parseTypedNumber(edit.text));
+        return { planetsZ };
+      });
+    case 'setPlanetCopies':
+      return updateStage(state, edit.stageId, (stage) => {
+        const typed = Math.round(parseTypedNumber(edit.text));
+        const wanted = Number.isFinite(typed) ? typed : 1;
+        return { planetCopies: Math.max(1, Math.min(wanted, planetSetsThatFit(stage))) };
+      });
+    case 'removeSun':
+      return forgetMemberAfter(
+        state,
+        updateStage(state, edit.stageId, (s) => ({ lastSolarZ: s.solarZ ?? s.lastSolarZ ?? DEFAULT_SUN, solarZ: null })),
+        sunVariableId(edit.stageId),
+      );
+    case 'restoreSun':
+      return updateStage(state, edit.stageId, (s) => ({ solarZ: s.lastSolarZ ?? DEFAULT_SUN }));
+    case 'removeRing':
+      return forgetMemberAfter(
+        state,
+        updateStage(state, edit.stageId, (s) => ({
+          lastAnnulusZ: s.annulusZ ?? s.lastAnnulusZ ?? DEFAULT_RING,
+          annulusZ: null,
+        })),
+        ringVariableId(edit.stageId),
+      );
+    case 'restoreRing':
+      return updateStage(state, edit.stageId, (s) => ({ annulusZ: s.lastAnnulusZ ?? DEFAULT_RING }));
+    case 'addPlanetToStage':
+      return addPlanetToStage(state, edit.stageId);
+    case 'removePlanet':
+      return removePlanet(state, edit.stageId, edit.index);
+    case 'addSpeed':
+      return { ...state, speeds: [...state.speeds, { value: 0 }] };
+    case 'setSpeedMember':
+      return setSpeedMember(state, edit.index, edit.member);
+    case 'setSpeedValue': {
+      if (!inRange(edit.index, state.speeds.length)) return state;
+      const typed = parseTypedNumber(edit.text);
+      const value = Number.isFinite(typed) ? typed : 0;
+      return { ...state, speeds: state.speeds.map((s, i) => (i === edit.index ? { ...s, value } : s)) };
+    }
+    case 'removeSpeed':
+      if (state.speeds.length <= 1 || !inRange(edit.index, state.speeds.length)) return state;
+      return { ...state, speeds: state.speeds.filter((_, i) => i !== edit.index) };
+    case 'addCoupling':
+      return { ...state, couplings: [...state.couplings, {}] };
+    case 'setCouplingEnd':
+      return setCouplingEnd(state, edit.index, edit.end, edit.member);
+    case 'removeCoupling':
+      if (!inRange(edit.index, state.couplings.length)) return state;
+      return { ...state, couplings: state.couplings.filter((_, i) => i !== edit.index) };
+    case 'addSpeedRatio':
+      return { ...state, extraRatios: [...state.extraRatios, {}] };
+    case 'setRatioEnd': {
+      const list = ratioList(state);
+      if (!inRange(edit.index, list.length)) return state;
+      list[edit.index] = withEnd(list[edit.index], edit.end, edit.member);
+      return { ...state, ...splitRatios(list) };
+    }
+    case 'removeRatio': {
+      const list = ratioList(state);
+      if (!inRange(edit.index, list.length)) return state;
+      return { ...state, ...splitRatios(list.filter((_, i) => i !== edit.index)) };
+    }
+  }
+}
+
+const inRange = (index: number, length: number) => Number.isInteger(index) && index >= 0 && index < length;
+
+function withEnd<T extends object, K extends keyof T>(record: T, key: K, member: VariableId | ''): T {
+  const out = { ...record };
+  if (member === '') delete out[key];
+  else out[key] = member as T[K];
+  return out;
+}
+
+/** Replaces one stage by its changed copy; `change` returning null refuses the edit. */
+export function updateStage(
+  state: EditorState,
+  stageId: number,
+  change: (stage: Stage) => StageChange | null,
+): EditorState {
+  const index = state.stages.findIndex((s) => s.id === stageId);
+  if (index < 0) return state;
+  const patch = change(state.stages[index]);
+  if (!patch) return state;
+  const stages = [...state.stages];
+  stages[index] = { ...stages[index], ...patch, id: stageId };
+  return { ...state, stages };
+}
+
+function addPlanetary(state: EditorState): EditorState {
+  const last = state.stages[state.stages.length - 1];
+  // Largest id + 1: after removals and reordered files the last id need not be the largest.
+  const id = state.stages.reduce((max, s) => Math.max(max, s.id), 0) + 1;
+  if (!last) return { ...state, stages: [{ id, solarZ: 40, planetsZ: [20], annulusZ: 80, planetCopies: 1 }] };
+  const stage: Stage = {
+    id,
+    solarZ: last.solarZ ?? null,
+    planetsZ: [...last.planetsZ],
+    annulusZ: last.annulusZ ?? null,
+  };
+  const lastSolarZ = last.lastSolarZ ?? last.solarZ ?? undefined;
+  const lastAnnulusZ = last.lastAnnulusZ ?? last.annulusZ ?? undefined;
+  if (lastSolarZ !== undefined) stage.lastSolarZ = lastSolarZ;
+  if (lastAnnulusZ !== undefined) stage.lastAnnulusZ = lastAnnulusZ;
+  stage.planetCopies = last.planetCopies ?? 1;
+  return { ...state, stages: [...state.stages, stage] };
+}
+
+function removeStage(state: EditorState, stageId: number): EditorState {
+  if (state.stages.length <= 1 || !state.stages.some((s) => s.id === stageId)) return state;
+  const ofStage = (id: VariableId | undefined) => id !== undefined && parseVariableId(id)?.stageId === stageId;
+  return {
+    ...state,
+    stages: state.stages.filter((s) => s.id !== stageId),
+    couplings: state.couplings.filter((c) => c.a !== undefined && c.b !== undefined && !ofStage(c.a) && !ofStage(c.b)),
+  };
+}
+
+/**
+ * Rewrites every reference to members in speeds, ratios and couplings: `rename` gives the new id,
+ * or null to forget it (the speed row loses its member, the ratio its end, the coupling goes).
+ */
+function renameMembers(state: EditorState, rename: (id: VariableId) => VariableId | null): EditorState {
+  const map = (id: VariableId | undefined) => (id === undefined ? undefined : (rename(id) ?? undefined));
+  const speeds = state.speeds.map((s) => {
+    if (s.var === undefined) return s;
+    const v = map(s.var);
+    if (v === s.var) return s;
+    return v === undefined ? { value: s.value } : { ...s, var: v };
+  });
+  const ratioOf = (r: SpeedRatio): SpeedRatio => {
+    const entrada = map(r.entrada);
+    const saida = map(r.saida);
+    if (entrada === r.entrada && saida === r.saida) return r;
+    const out: SpeedRatio = {};
+    if (entrada !== undefined) out.entrada = entrada;
+    if (saida !== undefined) out.saida = saida;
+    return out;
+  };
+  const couplings: Coupling[] = [];
+  for (const c of state.couplings) {
+    const a = map(c.a);
+    const b = map(c.b);
+    if ((c.a !== undefined && a === undefined) || (c.b !== undefined && b === undefined)) continue;
+    couplings.push(a === c.a && b === c.b ? c : { ...(a !== undefined && { a }), ...(b !== undefined && { b }) });
+  }
+  return {
+    ...state,
+    speeds,
+    ratio: ratioOf(state.ratio),
+    extraRatios: state.extraRatios.map(ratioOf),
+    couplings,
+  };
+}
+
+/** After a removal that took place (`next` differs from `state`), the member is forgotten everywhere. */
+function forgetMemberAfter(state: EditorState, next: EditorState, member: VariableId): EditorState {
+  if (next === state) return state;
+  return renameMembers(next, (id) => (id === member ? null : id));
+}
+
+function addPlanetToStage(state: EditorState, stageId: number): EditorState {
+  const next = updateStage(state, stageId, (stage) => {
+    const added = stage.planetsZ.length > 0 ? stage.planetsZ[stage.planetsZ.length - 1] : DEFAULT_NEW_PLANET;
+    const change: StageChange = { planetsZ: [...stage.planetsZ, added] };
+    if (stage.planetsZ.length === 1 && stage.annulusZ !== null) {
+      // From one planet to two, the ring grows so that a straight carrier fits.
+      const sun = stage.solarZ ?? stage.lastSolarZ ?? 0;
+      change.annulusZ = change.lastAnnulusZ = Math.round(sun + 2 * (stage.planetsZ[0] + added));
+    }
+    return change;
+  });
+  if (next === state) return state;
+  return { ...next, camera: { ...next.camera, fit: next.camera.fit + 1 } };
+}
+
+function removePlanet(state: EditorState, stageId: number, index: number): EditorState {
+  const stage = state.stages.find((s) => s.id === stageId);
+  if (!stage || stage.planetsZ.length <= 1 || !inRange(index, stage.planetsZ.length)) return state;
+  const planetsZ = stage.planetsZ.filter((_, i) => i !== index);
+  const shortened: Stage = { ...copyStage(stage), planetsZ };
+  const sun = stage.solarZ ?? stage.lastSolarZ;
+  if (stage.annulusZ !== null && sun !== undefined && sun !== null) {
+    const copies = Math.max(1, Math.min(Math.round(stage.planetCopies ?? 1) || 1, planetSetsThatFit(shortened)));
+    if (!checkPlanetaryAssembly(sun, planetsZ, stage.annulusZ, copies).valido) {
+      shortened.annulusZ = shortened.lastAnnulusZ = sun + 2 * planetsZ.reduce((sum, z) => sum + z, 0);
+    }
+  }
+  const next = { ...state, stages: state.stages.map((s) => (s.id === stageId ? shortened : s)) };
+  // Planet k of this chain is named by its position: the removed one is forgotten, those after it move up.
+  const removed = index + 1;
+  return renameMembers(next, (id) => {
+    const parsed = parseVariableId(id);
+    if (parsed?.kind !== 'planet' || parsed.stageId !== stageId || parsed.planet === undefined) return id;
+    if (parsed.planet === removed) return null;
+    return parsed.planet > removed ? planetVariableId(stageId, parsed.planet - 1) : id;
+  });
+}
+
+function setSpeedMember(state: EditorState, index: number, member: VariableId | ''): EditorState {
+  if (!inRange(index, state.speeds.length)) return state;
+  if (member !== '' && state.speeds.some((s, i) => i !== index && s.var === member)) return state;
+  return { ...state, speeds: state.speeds.map((s, i) => (i === index ? withEnd(s, 'var', member) : s)) };
+}
+
+function setCouplingEnd(state: EditorState, index: number, end: CouplingEnd, member: VariableId | ''): EditorState {
+  if (state.couplings.length === 0 && index === 0) {
+    // The form shows one blank row for an empty list; choosing in it creates the first coupling.
+    return member === '' ? state : { ...state, couplings: [{ [end]: member }] };
+  }
+  if (!inRange(index, state.couplings.length)) return state;
+  const other = state.couplings[index][end === 'a' ? 'b' : 'a'];
+  if (member !== '' && member === other) return state;
+  return {
+    ...state,
+    couplings: state.couplings.map((c, i) => (i === index ? withEnd(c, end, member) : c)),
+  };
+}
