@@ -11,7 +11,9 @@ std::string_view bridge_init_script() {
   const invoke = (name, args) => {
     let message;
     try {
-      message = JSON.stringify({ name: String(name), args: args === undefined || args === null ? {} : args });
+      const object = typeof args === 'object' && args !== null && !Array.isArray(args) ? args : {};
+      // The name on a line of its own, so the native side reads the arguments' text only once.
+      message = JSON.stringify(String(name)) + '\n' + JSON.stringify(object);
     } catch (error) {
       return Promise.reject(String(error && error.message ? error.message : error));
     }

@@ -158,21 +158,21 @@ struct ShellCallbacks {
       pending->settle(false, "Malformed command message");
       return TRUE;
     }
-    char* text = jsc_value_to_string(value);
-    nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
-    g_free(text);
-    if (!message.is_object() || !message.contains("name") || !message["name"].is_string()) {
+    char* raw = jsc_value_to_string(value);
+    const std::string text = raw ? raw : "";
+    g_free(raw);
+    const size_t line_end = text.find('\n');
+    const nlohmann::json name =
+        nlohmann::json::parse(text.substr(0, line_end), nullptr, false);
+    if (line_end == std::string::npos || !name.is_string()) {
       pending->settle(false, "Malformed command message");
       return TRUE;
     }
     CommandCall call;
     call.window_label = window->label;
     call.page_url = page_url;
-    call.name = message["name"].get<std::string>();
-    const nlohmann::json& args = message.contains("args") ? message["args"] : nlohmann::json();
-    call.args_json = args.is_object() ? args.dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace)
-                                      : "{}";
+    call.name = name.get<std::string>();
+    call.args_json = text.substr(line_end + 1);
     shell->command_handler_(call, [pending](bool ok, const std::string& payload) {
       pending->settle(ok, payload);
     });

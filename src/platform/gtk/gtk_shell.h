@@ -21,7 +21,7 @@ struct CommandCall {
   std::string window_label;
   std::string page_url;
   std::string name;
-  std::string args_json;  // always an object
+  std::string args_json;  // the argument object's JSON text, as the page sent it
 };
 
 // Settles the page's call once: ok with the answer's JSON text, or not ok with the error text.
