@@ -46,6 +46,15 @@ void Dispatcher::dispatch(const Caller& caller, const std::string& name, const J
       reply.answer({false, nullptr, values.error()});
       return;
     }
+    if (entry.async_body) {
+      auto shared = std::make_shared<Reply>(std::move(reply));
+      try {
+        entry.async_body(AsyncCall{platform_, states_, caller, std::move(*values), shared});
+      } catch (const std::exception& e) {
+        shared->answer({false, nullptr, e.what()});
+      }
+      return;
+    }
     CommandContext context{platform_, states_, caller};
     Result<Json> result = [&]() -> Result<Json> {
       try {
