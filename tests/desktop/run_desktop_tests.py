@@ -152,7 +152,8 @@ class Program:
         window = self.main_window()
         check(window, "no main window to type into")
         self.display.run(["xdotool", "windowactivate", "--sync", window[0]], check_rc=False)
-        self.display.run(["xdotool", "key", "--window", window[0], keys])
+        # Real key events to the focused window: GTK ignores synthetic ones sent to a window.
+        self.display.run(["xdotool", "key", keys])
 
     def click(self, x, y):
         self.display.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])

@@ -8,6 +8,7 @@
 #include "app/app_config.h"
 #include "app/app_states.h"
 #include "app/dispatcher.h"
+#include "app/native_menu.h"
 #include "platform/asset_table.h"
 #include "platform/gtk/gio_launcher.h"
 #include "platform/gtk/gtk_dialogs.h"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "girandel: cannot create the main window: %s\n", created.error().c_str());
     return 1;
   }
+  shell.set_menu_handler([&shell](const std::string& id) { app::forward_menu_event(shell, id); });
+  // Until the app's set-up step lands: the start menu and the maximized main window.
+  (void)app::install_native_menu(shell, app::build_native_menu(app::NativeMenu{}));
   (void)shell.maximize("main");
 
   platform::WindowSpec splash;
