@@ -3,7 +3,9 @@
 #include "app/app_config.h"
 #include "app/aux_windows.h"
 #include "app/file_commands.h"
+#include "app/machine_services.h"
 #include "app/native_menu.h"
+#include "app/unsaved_changes.h"
 
 namespace girandel::app {
 
@@ -56,7 +58,9 @@ std::vector<CommandEntry> command_table() {
       {"set_window_title", {{"title", K::Text}}, set_window_title},
       {"close_current_window", {}, close_current_window},
   };
-  for (auto* entries : {&file_command_entries, &menu_command_entries, &aux_window_command_entries}) {
+  for (auto* entries : {&machine_command_entries, &unsaved_changes_command_entries,
+                        &file_command_entries, &menu_command_entries,
+                        &aux_window_command_entries}) {
     for (auto& entry : entries()) table.push_back(std::move(entry));
   }
   return table;

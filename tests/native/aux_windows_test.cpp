@@ -52,9 +52,9 @@ TEST(AuxWindowKinds, TheInitScriptSetsTheGlobalsAndTheHashWithJsonStrings) {
             "window.__GIRANDEL_AUX_KIND__ = \"about\"; window.__GIRANDEL_AUX_BUS_SCOPE__ = null" +
                 tail);
   // A scope cannot end the string and run code of its own.
-  EXPECT_EQ(aux_window_init_script("update", "\";alert(1);//\\")->substr(0, 103),
+  EXPECT_EQ(*aux_window_init_script("update", "\";alert(1);//\\"),
             "window.__GIRANDEL_AUX_KIND__ = \"update\"; window.__GIRANDEL_AUX_BUS_SCOPE__ = "
-            "\"\\\";alert(1);//\\\\\"; const");
+            "\"\\\";alert(1);//\\\\\"" + tail);
 }
 
 TEST(OpenAuxWindow, OpensTheTrimmedKindOwnedByTheMainWindowAndDisablesIt) {
