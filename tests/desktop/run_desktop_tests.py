@@ -156,7 +156,10 @@ class Program:
         self.display.run(["xdotool", "key", keys])
 
     def click(self, x, y):
-        self.display.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+        # No --sync: it waits for a motion that never comes when the pointer is already there.
+        self.display.run(["xdotool", "mousemove", str(x), str(y)])
+        time.sleep(0.1)
+        self.display.run(["xdotool", "click", "1"])
 
     def file(self, name):
         path = os.path.join(self.home, name)
@@ -307,7 +310,7 @@ def test_aux_window_disables_the_main_window_until_closed(ctx):
     check(program.report()["clicks"] == 1, "the main window took a click while disabled")
     ctx.display.run(["wmctrl", "-i", "-c", aux[0][0]])
     wait_for(lambda: not ctx.display.titled(lambda t: t == "Sobre"), 5, "the About window to close")
-    program.click(60, 400)
+    program.click(80, 420)
     program.wait_report(lambda r: r["clicks"] == 2, 5, "a click once the main window is enabled again")
 
 

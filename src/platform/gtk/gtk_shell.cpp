@@ -269,6 +269,12 @@ GtkShell::GtkShell(ShellOptions options) : options_(std::move(options)) {
 }
 
 GtkShell::~GtkShell() {
+  // The app's handlers may refer to objects already gone at exit: none of them runs now.
+  command_handler_ = nullptr;
+  menu_handler_ = nullptr;
+  last_window_closed_ = nullptr;
+  external_link_handler_ = nullptr;
+  for (auto& [label, window] : windows_) window->handler = nullptr;
   // Destroying a window calls back into window_destroyed, which erases it.
   while (!windows_.empty()) gtk_widget_destroy(windows_.begin()->second->window);
   g_object_unref(context_);

@@ -8,7 +8,7 @@
 #include "app/app_config.h"
 #include "app/app_states.h"
 #include "app/dispatcher.h"
-#include "app/native_menu.h"
+#include "app/startup.h"
 #include "platform/asset_table.h"
 #include "platform/gtk/gio_launcher.h"
 #include "platform/gtk/gtk_dialogs.h"
@@ -79,31 +79,16 @@ int main(int argc, char** argv) {
   });
   shell.set_last_window_closed_handler([&loop] { (void)loop.request_exit(0); });
 
+  // Created hidden; the set-up step sizes and maximizes it, frontend_ready shows it.
   if (auto created = shell.create_window(app::main_window_spec()); !created) {
     std::fprintf(stderr, "girandel: cannot create the main window: %s\n", created.error().c_str());
     return 1;
   }
-  shell.set_menu_handler([&shell](const std::string& id) { app::forward_menu_event(shell, id); });
-  // Until the app's set-up step lands: the start menu and the maximized main window.
-  (void)app::install_native_menu(shell, app::build_native_menu(app::NativeMenu{}));
-  (void)shell.maximize("main");
-
-  platform::WindowSpec splash;
-  splash.label = "splash";
-  splash.page = "splash.html";
-  splash.title = std::string(app::kProductName);
-  splash.inner_size = {300, 300};
-  splash.transparent = true;
-  splash.decorations = false;
-  splash.shadow = false;
-  splash.resizable = false;
-  splash.always_on_top = true;
-  splash.skip_taskbar = true;
-  if (auto created = shell.create_window(splash); created) {
-    (void)shell.remove_menu("splash");
-    (void)shell.center("splash");
-    (void)shell.focus("splash");
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  app::start_app(platform, states, args, [&loop](const std::string& error) {
+    std::fprintf(stderr, "girandel: the application cannot run: %s\n", error.c_str());
+    (void)loop.request_exit(101);
+  });
 
   return loop.run();
 }
