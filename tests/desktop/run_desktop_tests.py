@@ -110,7 +110,7 @@ def wait_for(predicate, timeout, what):
 class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
-    def __init__(self, display, program, out_dir, name, registry_lang=None):
+    def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False):
         self.display = display
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
@@ -119,6 +119,8 @@ class Program:
             with open(os.path.join(self.config, "girandel", "registry.ini"), "w") as f:
                 f.write("[Software\\Morvenda\\Girandel]\n")
                 f.write(f"Installer Language={registry_lang}\n")
+        if fake_browser:
+            self.install_fake_browser()
         self.menu_dump = os.path.join(self.home, "menu.txt")
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
@@ -128,6 +130,23 @@ class Program:
         # Bounded whatever the test does, so nothing can hang the run.
         self.process = subprocess.Popen(["timeout", "-k", "5", "90", program], cwd=self.home, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)
+
+    def install_fake_browser(self):
+        # GIO's default handler for web links in this home: a script noting the URI it got.
+        script = os.path.join(self.home, "fake-browser")
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s" "$1" > "$HOME/opened-uri.txt.tmp"\n'
+                    'mv "$HOME/opened-uri.txt.tmp" "$HOME/opened-uri.txt"\n')
+        os.chmod(script, 0o755)
+        applications = os.path.join(self.home, "data", "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "fake-browser.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Fake browser\n"
+                    f"Exec={script} %u\nNoDisplay=true\n"
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(self.config, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n"
+                    "x-scheme-handler/http=fake-browser.desktop\n")
 
     def main_window(self):
         found = self.display.titled(lambda t: t.startswith(PREFIX))
@@ -256,6 +275,8 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
     for directive in ("img-src", "connect-src"):
         check(directive in report["csp"], f"no {directive} violation reported: {report['csp']}")
     check(any(d.startswith("script-src") for d in report["csp"]), f"inline script not refused: {report['csp']}")
+    check(report["dataImage"] and report["blobImage"],
+          f"data: image {report['dataImage']}, blob: image {report['blobImage']}")
     check(report["popupBlocked"], "window.open made a webview")
     check(report["stayed"], "the page navigated away from the app scheme")
     ctx.note(f"commands not in the app yet: {', '.join(sorted(set(pending))) or 'none'}"
@@ -263,6 +284,20 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
     non_video = sorted(set(pending) - VIDEO_COMMANDS)
     if ctx.strict:
         check(not non_video, f"commands not reached: {non_video}")
+
+
+def test_web_link_goes_to_the_desktops_browser_and_the_page_stays(ctx):
+    program = ctx.start("link", fake_browser=True)
+    program.wait_report(lambda r: r["stayed"] is not None, 25, "the page to be ready")
+    main = program.main_window()
+    # The link sits in the page's bottom right corner.
+    program.click(main[1] + main[3] - 80, main[2] + main[4] - 30)
+    opened = wait_for(lambda: program.file("opened-uri.txt"), 10, "the fake browser to be started")
+    check(opened == b"https://example.invalid/girandel-link?x=1", f"the browser got {opened!r}")
+    time.sleep(0.5)
+    report = program.report()
+    check(report is not None and report["ready"], "the page went away after the link")
+    check(report["clicks"] == 1, f"clicks {report['clicks']}")
 
 
 def test_close_request_reaches_the_page_and_quit_app_ends_the_program(ctx):
@@ -338,6 +373,7 @@ def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
 TESTS = [
     ("splash", test_splash_then_maximized_main_with_the_page_drawn),
     ("bridge", test_bridge_reaches_every_command_and_the_page_is_fenced),
+    ("link", test_web_link_goes_to_the_desktops_browser_and_the_page_stays),
     ("close", test_close_request_reaches_the_page_and_quit_app_ends_the_program),
     ("menu", test_menu_shows_the_installer_language),
     ("aux", test_aux_window_disables_the_main_window_until_closed),
@@ -351,8 +387,8 @@ class Context:
         self.runs = []
         self.notes = []
 
-    def start(self, name, registry_lang=None):
-        run = Program(self.display, self.program, self.out_dir, name, registry_lang)
+    def start(self, name, registry_lang=None, fake_browser=False):
+        run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser)
         self.runs.append(run)
         return run
 

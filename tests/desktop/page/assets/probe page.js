@@ -74,7 +74,19 @@ const exercise = async () => {
   }
 };
 
-const probeSecurity = () => {
+const PIXEL_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
+const loads = (src) => new Promise((resolve) => {
+  const image = new Image();
+  image.onload = () => resolve(true);
+  image.onerror = () => resolve(false);
+  image.src = src;
+});
+
+const probeSecurity = async () => {
+  // What the page needs stays allowed: images from data and blob URLs.
+  report.dataImage = await loads('data:image/png;base64,' + PIXEL_PNG);
+  const png = Uint8Array.from(atob(PIXEL_PNG), (c) => c.charCodeAt(0));
+  report.blobImage = await loads(URL.createObjectURL(new Blob([png], { type: 'image/png' })));
   document.addEventListener('securitypolicyviolation', (event) => {
     report.csp.push(event.effectiveDirective);
     publish();
@@ -109,6 +121,11 @@ const start = async () => {
     return;
   }
   paint();
+  const link = document.createElement('a');
+  link.id = 'weblink';
+  link.href = 'https://example.invalid/girandel-link?x=1';
+  link.textContent = 'web link';
+  document.body.appendChild(link);
   window.addEventListener('girandel-app-close-requested', () => { report.close += 1; publish(); });
   window.addEventListener('girandel-native-menu', (event) => { report.menu.push(event.detail.id); publish(); });
   document.addEventListener('mousedown', () => { report.clicks += 1; publish(); });
@@ -118,7 +135,7 @@ const start = async () => {
   report.commands.frontend_ready = await call('frontend_ready', {});
   report.ready = true;
   await exercise();
-  probeSecurity();
+  await probeSecurity();
   await publish();
 };
 
