@@ -98,10 +98,12 @@ def main():
           f" ratio {ours_start / base_start:.2f} (aim <= 1.5)")
     print(f"command round trip: girandel {ours_trip * 1000:.0f} us, bare echo {base_trip * 1000:.0f} us,"
           f" ratio {ours_trip / base_trip:.2f} (aim <= 1.2)")
+    stringify = median("girandel", lambda r: r[1].get("stringifyMs"))
     answers = {str(r[1].get("saveAnswer")) for r in results["girandel"]}
     sizes = {r[1].get("savedBytes") for r in results["girandel"]}
     print(f"save_binary_file_to_path of 50 MB: {save:.0f} ms from the page's call to its answer"
-          f" (aim < 2000); answers {answers}, file sizes {sizes}")
+          f" (aim < 2000); answers {answers}, file sizes {sizes}; the page's own JSON.stringify"
+          f" of those arguments alone takes {stringify:.0f} ms")
 
 
 if __name__ == "__main__":

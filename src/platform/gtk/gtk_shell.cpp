@@ -158,13 +158,14 @@ struct ShellCallbacks {
       pending->settle(false, "Malformed command message");
       return TRUE;
     }
-    char* raw = jsc_value_to_string(value);
-    const std::string text = raw ? raw : "";
-    g_free(raw);
+    // A byte list makes this text large: it is copied once, into the call.
+    std::unique_ptr<char, decltype(&g_free)> raw(jsc_value_to_string(value), &g_free);
+    const std::string_view text = raw ? std::string_view(raw.get()) : std::string_view();
     const size_t line_end = text.find('\n');
-    const nlohmann::json name =
-        nlohmann::json::parse(text.substr(0, line_end), nullptr, false);
-    if (line_end == std::string::npos || !name.is_string()) {
+    const nlohmann::json name = line_end == std::string_view::npos
+                                    ? nlohmann::json()
+                                    : nlohmann::json::parse(text.substr(0, line_end), nullptr, false);
+    if (!name.is_string()) {
       pending->settle(false, "Malformed command message");
       return TRUE;
     }
@@ -172,7 +173,8 @@ struct ShellCallbacks {
     call.window_label = window->label;
     call.page_url = page_url;
     call.name = name.get<std::string>();
-    call.args_json = text.substr(line_end + 1);
+    call.args_json.assign(text.substr(line_end + 1));
+    raw.reset();
     shell->command_handler_(call, [pending](bool ok, const std::string& payload) {
       pending->settle(ok, payload);
     });
