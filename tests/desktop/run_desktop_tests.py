@@ -268,6 +268,12 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
     if "save_binary_file_to_path" not in pending:
         check(program.file("bridge-bytes.bin") == bytes([0, 1, 127, 128, 255]),
               f"bridge-bytes.bin holds {program.file('bridge-bytes.bin')!r}")
+        long = bytes((i * 7) & 255 for i in range(10000))
+        check(program.file("bridge-long.bin") == long, "bridge-long.bin does not hold the 10000 bytes")
+        bad = commands["save_binary_file_to_path (run)++"]
+        check(not bad["ok"] and bad["error"].startswith("invalid args `bytes` for command"),
+              f"a byte list holding 256 answered {bad}")
+        check(program.file("bridge-bad.bin") is None, "a refused byte list wrote a file")
     if "open_external_url" not in pending:
         check(not commands["open_external_url (run)"]["ok"], "an ftp URL was opened")
     # The fence around the page.

@@ -58,6 +58,9 @@ const runs = [
   ['get_installed_video_avi_encoders', {}],
   ['save_text_file_to_path', { path: 'bridge-text.txt', content: 'olá, engrenagens\n' }],
   ['save_binary_file_to_path', { path: 'bridge-bytes.bin', bytes: [0, 1, 127, 128, 255] }],
+  // Long enough to travel as a typed array.
+  ['save_binary_file_to_path', { path: 'bridge-long.bin', bytes: Array.from({ length: 10000 }, (_, i) => (i * 7) & 255) }],
+  ['save_binary_file_to_path', { path: 'bridge-bad.bin', bytes: [...Array.from({ length: 5000 }, () => 1), 256] }],
   ['open_external_url', { url: 'ftp://example.com/x' }],
   ['resize_current_window', { width: -5, height: 10 }],
   ['set_window_title', {}],
@@ -70,7 +73,9 @@ const exercise = async () => {
     report.commands[name].firstKey = firstKey;
   }
   for (const [name, args] of runs) {
-    report.commands[name + (report.commands[name] ? ' (run)' : '')] = await call(name, args);
+    let key = name + (report.commands[name] ? ' (run)' : '');
+    while (report.commands[key]) key += '+';
+    report.commands[key] = await call(name, args);
   }
 };
 
