@@ -347,7 +347,7 @@ Status GtkShell::create_window(const WindowSpec& spec) {
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(window.view));
   webkit_settings_set_enable_webgl(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, g_getenv("GIRANDEL_DEVTOOLS") != nullptr);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(&ShellCallbacks::on_decide_policy),
                    &window);
   g_signal_connect(window.view, "create", G_CALLBACK(&ShellCallbacks::on_create), &window);
