@@ -2,14 +2,14 @@
 
 namespace girandel::app {
 
-platform::WindowSpec main_window_spec() {
-  platform::WindowSpec spec;
-  spec.label = "main";
-  spec.page = "index.html";
-  spec.title = std::string(kProductName);
-  spec.inner_size = {800, 600};
-  spec.visible = false;
-  return spec;
+platform::WindowDefinition main_window_definition() {
+  platform::WindowDefinition definition;
+  definition.label = "main";
+  definition.page = "index.html";
+  definition.title = std::string(kProductName);
+  definition.inner_size = {800, 600};
+  definition.visible = false;
+  return definition;
 }
 
 std::string_view content_security_policy() {

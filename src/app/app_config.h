@@ -18,7 +18,7 @@ inline constexpr std::string_view kAppScheme = "girandel";
 inline constexpr std::string_view kAppOrigin = "girandel://localhost";
 
 // The one window the program starts with: hidden until the page says it is ready.
-platform::WindowSpec main_window_spec();
+platform::WindowDefinition main_window_definition();
 
 // Sent with every page: the page's own files, inline styles (React sets style attributes),
 // images and media from data and blob URLs (textures, recorded video), nothing from elsewhere.

@@ -152,21 +152,21 @@ Status open_aux_window_worker(platform::Shell& shell, std::string_view kind_text
   if (shell.window_exists(label)) {
     bring_forward(shell, label, info->size);
   } else {
-    platform::WindowSpec spec;
-    spec.label = label;
-    spec.page = "index.html";
-    spec.init_script = aux_window_init_script(label, bus_scope);
-    spec.title = *aux_window_title(label, lang);
-    spec.inner_size = info->size;
-    if (shell.window_exists("main")) spec.parent_label = "main";
-    spec.visible = false;
-    spec.resizable = false;
-    spec.minimizable = false;
-    spec.maximizable = false;
-    spec.decorations = true;
-    spec.always_on_top = false;
-    spec.skip_taskbar = true;
-    if (auto created = shell.create_window(spec); !created) return created;
+    platform::WindowDefinition definition;
+    definition.label = label;
+    definition.page = "index.html";
+    definition.init_script = aux_window_init_script(label, bus_scope);
+    definition.title = *aux_window_title(label, lang);
+    definition.inner_size = info->size;
+    if (shell.window_exists("main")) definition.parent_label = "main";
+    definition.visible = false;
+    definition.resizable = false;
+    definition.minimizable = false;
+    definition.maximizable = false;
+    definition.decorations = true;
+    definition.always_on_top = false;
+    definition.skip_taskbar = true;
+    if (auto created = shell.create_window(definition); !created) return created;
     (void)shell.remove_menu(label);
     (void)shell.set_event_handler(label, make_aux_window_event_handler(shell, label));
     (void)shell.center(label);

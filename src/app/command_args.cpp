@@ -101,30 +101,30 @@ bool is_optional(ArgKind kind) {
 
 }  // namespace
 
-Result<ArgValue> read_arg(const Json& args, std::string_view command, const ArgSpec& spec) {
-  const std::string prefix = "invalid args `" + std::string(spec.key) + "` for command `" +
+Result<ArgValue> read_arg(const Json& args, std::string_view command, const ArgRule& rule) {
+  const std::string prefix = "invalid args `" + std::string(rule.key) + "` for command `" +
                              std::string(command) + "`: ";
   const Json* member = nullptr;
   if (args.is_object()) {
-    auto it = args.find(spec.key);
+    auto it = args.find(rule.key);
     if (it != args.end()) member = &*it;
   }
-  if (member == nullptr || (member->is_null() && is_optional(spec.kind))) {
-    if (is_optional(spec.kind)) return ArgValue(std::monostate{});
+  if (member == nullptr || (member->is_null() && is_optional(rule.kind))) {
+    if (is_optional(rule.kind)) return ArgValue(std::monostate{});
     return make_error(prefix + "command " + std::string(command) + " missing required key " +
-                      std::string(spec.key));
+                      std::string(rule.key));
   }
-  auto value = read_value(*member, spec.kind);
+  auto value = read_value(*member, rule.kind);
   if (!value) return make_error(prefix + value.error());
   return value;
 }
 
 Result<std::vector<ArgValue>> read_args(const Json& args, std::string_view command,
-                                        const std::vector<ArgSpec>& specs) {
+                                        const std::vector<ArgRule>& rules) {
   std::vector<ArgValue> values;
-  values.reserve(specs.size());
-  for (const ArgSpec& spec : specs) {
-    auto value = read_arg(args, command, spec);
+  values.reserve(rules.size());
+  for (const ArgRule& rule : rules) {
+    auto value = read_arg(args, command, rule);
     if (!value) return Error{value.error()};
     values.push_back(std::move(*value));
   }

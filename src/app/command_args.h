@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 enum class ArgKind { Text, OptionalText, Flag, U32, U64, OptionalU64, U32List, ByteList,
                      OptionalTextList };
 
-struct ArgSpec {
+struct ArgRule {
   std::string_view key;
   ArgKind kind;
 };
@@ -31,10 +31,10 @@ using ArgValue = std::variant<std::monostate, std::string, bool, uint32_t, uint6
                               std::vector<std::string>>;
 
 // The error is the whole answer: "invalid args `key` for command `name`: reason".
-Result<ArgValue> read_arg(const Json& args, std::string_view command, const ArgSpec& spec);
+Result<ArgValue> read_arg(const Json& args, std::string_view command, const ArgRule& rule);
 
 // Every argument in the order given; the first that cannot be read ends the reading.
 Result<std::vector<ArgValue>> read_args(const Json& args, std::string_view command,
-                                        const std::vector<ArgSpec>& specs);
+                                        const std::vector<ArgRule>& rules);
 
 }  // namespace girandel::app

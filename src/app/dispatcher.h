@@ -63,7 +63,7 @@ using AsyncBody = std::function<void(AsyncCall)>;
 
 struct CommandEntry {
   std::string_view name;
-  std::vector<ArgSpec> args;
+  std::vector<ArgRule> args;
   SyncBody body;
   // Set for the long commands instead of `body`.
   AsyncBody async_body = nullptr;

@@ -42,20 +42,20 @@ std::optional<StoredWindowSize> stored_window_size(const platform::Environment& 
   return *size;
 }
 
-platform::WindowSpec splash_window_spec() {
-  platform::WindowSpec spec;
-  spec.label = "splash";
-  spec.page = "splash.html";
-  spec.title = std::string(kProductName);
-  spec.inner_size = {300, 300};
-  spec.visible = true;
-  spec.transparent = true;
-  spec.decorations = false;
-  spec.shadow = false;
-  spec.resizable = false;
-  spec.always_on_top = true;
-  spec.skip_taskbar = true;
-  return spec;
+platform::WindowDefinition splash_window_definition() {
+  platform::WindowDefinition definition;
+  definition.label = "splash";
+  definition.page = "splash.html";
+  definition.title = std::string(kProductName);
+  definition.inner_size = {300, 300};
+  definition.visible = true;
+  definition.transparent = true;
+  definition.decorations = false;
+  definition.shadow = false;
+  definition.resizable = false;
+  definition.always_on_top = true;
+  definition.skip_taskbar = true;
+  return definition;
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ Status setup_app(platform::Platform& platform, AppStates& states) {
   }
 
   if (shell.window_exists("splash")) return ok_status();
-  if (auto created = shell.create_window(splash_window_spec()); !created) return created;
+  if (auto created = shell.create_window(splash_window_definition()); !created) return created;
   (void)shell.remove_menu("splash");
   (void)shell.center("splash");
   (void)shell.focus("splash");

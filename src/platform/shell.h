@@ -27,7 +27,7 @@ struct LogicalSize {
   friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
 };
 
-struct WindowSpec {
+struct WindowDefinition {
   std::string label;
   // Path of the page in the asset table, without the leading "/" ("index.html").
   std::string page;
@@ -47,7 +47,7 @@ struct WindowSpec {
   // Window and page background see-through.
   bool transparent = false;
   bool shadow = true;
-  friend bool operator==(const WindowSpec&, const WindowSpec&) = default;
+  friend bool operator==(const WindowDefinition&, const WindowDefinition&) = default;
 };
 
 enum class WindowEventKind {
@@ -75,7 +75,7 @@ class Shell {
   virtual ~Shell() = default;
 
   virtual bool window_exists(const std::string& label) const = 0;
-  virtual Status create_window(const WindowSpec& spec) = 0;
+  virtual Status create_window(const WindowDefinition& definition) = 0;
 
   virtual Status show(const std::string& label) = 0;
   virtual Status minimize(const std::string& label) = 0;

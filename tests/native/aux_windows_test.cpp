@@ -78,14 +78,14 @@ TEST(OpenAuxWindow, OpensTheTrimmedKindOwnedByTheMainWindowAndDisablesIt) {
   const auto* about = h.fake.shell.window("about");
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->title, "About");
-  EXPECT_EQ(about->spec.page, "index.html");
-  EXPECT_EQ(about->spec.parent_label, "main");
-  EXPECT_EQ(about->spec.inner_size, (platform::LogicalSize{600, 380}));
-  EXPECT_EQ(*about->spec.init_script, *aux_window_init_script("about", std::nullopt));
-  EXPECT_FALSE(about->spec.visible);
-  EXPECT_FALSE(about->spec.resizable || about->spec.minimizable || about->spec.maximizable ||
-               about->spec.always_on_top);
-  EXPECT_TRUE(about->spec.skip_taskbar && about->spec.decorations);
+  EXPECT_EQ(about->definition.page, "index.html");
+  EXPECT_EQ(about->definition.parent_label, "main");
+  EXPECT_EQ(about->definition.inner_size, (platform::LogicalSize{600, 380}));
+  EXPECT_EQ(*about->definition.init_script, *aux_window_init_script("about", std::nullopt));
+  EXPECT_FALSE(about->definition.visible);
+  EXPECT_FALSE(about->definition.resizable || about->definition.minimizable || about->definition.maximizable ||
+               about->definition.always_on_top);
+  EXPECT_TRUE(about->definition.skip_taskbar && about->definition.decorations);
   EXPECT_TRUE(about->visible);
   EXPECT_FALSE(about->has_own_menu);
   EXPECT_FALSE(h.fake.shell.window("main")->enabled);
@@ -120,7 +120,7 @@ TEST(OpenAuxWindow, AnOpenKindIsReusedKeepingItsFirstTitleAndTakingPhysicalPixel
             (std::vector<std::string>{"main", "preferences"}));
   const auto* window = h.fake.shell.window("preferences");
   EXPECT_EQ(window->title, "Preferências");
-  EXPECT_EQ(*window->spec.init_script, *aux_window_init_script("preferences", "s1"));
+  EXPECT_EQ(*window->definition.init_script, *aux_window_init_script("preferences", "s1"));
   EXPECT_EQ(*h.fake.shell.inner_size("preferences"), (PhysicalSize{560, 405}));
   EXPECT_FALSE(window->minimized);
   EXPECT_EQ(h.fake.shell.log,

@@ -171,7 +171,7 @@ TEST(SetUp, TheSplashOpensOnceWithItsOptions) {
   h.start();
   const auto* splash = h.fake.shell.window("splash");
   ASSERT_NE(splash, nullptr);
-  platform::WindowSpec expected;
+  platform::WindowDefinition expected;
   expected.label = "splash";
   expected.page = "splash.html";
   expected.title = "Girandel";
@@ -182,7 +182,7 @@ TEST(SetUp, TheSplashOpensOnceWithItsOptions) {
   expected.resizable = false;
   expected.always_on_top = true;
   expected.skip_taskbar = true;
-  EXPECT_EQ(splash->spec, expected);
+  EXPECT_EQ(splash->definition, expected);
   EXPECT_FALSE(splash->has_own_menu);
   ASSERT_TRUE(setup_app(h.platform, h.states));
   EXPECT_EQ(std::count(h.fake.shell.log.begin(), h.fake.shell.log.end(), "create splash"), 1);

@@ -23,31 +23,31 @@ bool FakeShell::window_exists(const std::string& label) const {
   return windows_.count(label) != 0;
 }
 
-Status FakeShell::create_window(const WindowSpec& spec) {
-  if (auto status = op("create", spec.label); !status) return status;
-  if (windows_.count(spec.label) != 0) return make_error("a window labelled " + spec.label +
+Status FakeShell::create_window(const WindowDefinition& definition) {
+  if (auto status = op("create", definition.label); !status) return status;
+  if (windows_.count(definition.label) != 0) return make_error("a window labelled " + definition.label +
                                                          " already exists");
-  if (spec.parent_label && windows_.count(*spec.parent_label) == 0)
+  if (definition.parent_label && windows_.count(*definition.parent_label) == 0)
     return make_error("parent window not found");
-  if (spec.parent_label) {
-    if (auto status = op("set_parent", spec.label); !status) return status;
+  if (definition.parent_label) {
+    if (auto status = op("set_parent", definition.label); !status) return status;
   }
-  FakeWindow& window = add_window(spec.label, spec);
-  window.visible = spec.visible;
-  window.resizable = spec.resizable;
-  window.minimizable = spec.minimizable;
-  window.maximizable = spec.maximizable;
-  window.skip_taskbar = spec.skip_taskbar;
-  window.always_on_top = spec.always_on_top;
+  FakeWindow& window = add_window(definition.label, definition);
+  window.visible = definition.visible;
+  window.resizable = definition.resizable;
+  window.minimizable = definition.minimizable;
+  window.maximizable = definition.maximizable;
+  window.skip_taskbar = definition.skip_taskbar;
+  window.always_on_top = definition.always_on_top;
   return ok_status();
 }
 
-FakeWindow& FakeShell::add_window(const std::string& label, WindowSpec spec) {
-  spec.label = label;
+FakeWindow& FakeShell::add_window(const std::string& label, WindowDefinition definition) {
+  definition.label = label;
   FakeWindow& window = windows_[label];
   window = FakeWindow{};
-  window.title = spec.title;
-  window.spec = std::move(spec);
+  window.title = definition.title;
+  window.definition = std::move(definition);
   window_order.push_back(label);
   return window;
 }
@@ -120,9 +120,9 @@ Result<PhysicalSize> FakeShell::inner_size(const std::string& label) const {
   if (it == windows_.end()) return make_error("window not found: " + label);
   const FakeWindow& w = it->second;
   if (w.physical_size) return *w.physical_size;
-  if (w.spec.inner_size.width != 0) {
-    return PhysicalSize{static_cast<uint32_t>(std::lround(w.spec.inner_size.width * scale)),
-                        static_cast<uint32_t>(std::lround(w.spec.inner_size.height * scale))};
+  if (w.definition.inner_size.width != 0) {
+    return PhysicalSize{static_cast<uint32_t>(std::lround(w.definition.inner_size.width * scale)),
+                        static_cast<uint32_t>(std::lround(w.definition.inner_size.height * scale))};
   }
   return default_size;
 }

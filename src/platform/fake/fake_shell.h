@@ -16,7 +16,7 @@
 namespace girandel::platform::fake {
 
 struct FakeWindow {
-  WindowSpec spec;
+  WindowDefinition definition;
   bool visible = false;
   bool minimized = false;
   bool maximized = false;
@@ -35,7 +35,7 @@ struct FakeWindow {
 class FakeShell : public Shell {
  public:
   bool window_exists(const std::string& label) const override;
-  Status create_window(const WindowSpec& spec) override;
+  Status create_window(const WindowDefinition& definition) override;
 
   Status show(const std::string& label) override;
   Status minimize(const std::string& label) override;
@@ -64,7 +64,7 @@ class FakeShell : public Shell {
   void set_menu_handler(MenuActivationHandler handler) override;
 
   // Test controls.
-  FakeWindow& add_window(const std::string& label, WindowSpec spec = {});
+  FakeWindow& add_window(const std::string& label, WindowDefinition definition = {});
   FakeWindow* window(const std::string& label);
   // Makes "op label" (for example "show main", "create about", "install_app_menu") fail.
   void fail(const std::string& op_and_label) { failing_.insert(op_and_label); }

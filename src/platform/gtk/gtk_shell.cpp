@@ -295,30 +295,30 @@ GtkWindow* GtkShell::gtk_window(const std::string& label) const {
 
 bool GtkShell::window_exists(const std::string& label) const { return windows_.count(label) > 0; }
 
-Status GtkShell::create_window(const WindowSpec& spec) {
-  if (windows_.count(spec.label)) return make_error("a window labelled " + spec.label + " already exists");
+Status GtkShell::create_window(const WindowDefinition& definition) {
+  if (windows_.count(definition.label)) return make_error("a window labelled " + definition.label + " already exists");
   GtkWindow* parent = nullptr;
-  if (spec.parent_label) {
-    parent = gtk_window(*spec.parent_label);
-    if (!parent) return make_error("parent window not found: " + *spec.parent_label);
+  if (definition.parent_label) {
+    parent = gtk_window(*definition.parent_label);
+    if (!parent) return make_error("parent window not found: " + *definition.parent_label);
   }
   auto owned = std::make_unique<Window>();
   Window& window = *owned;
   window.shell = this;
-  window.label = spec.label;
-  window.minimizable = spec.minimizable;
-  window.maximizable = spec.maximizable;
+  window.label = definition.label;
+  window.minimizable = definition.minimizable;
+  window.maximizable = definition.maximizable;
 
   window.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtk = GTK_WINDOW(window.window);
-  gtk_window_set_title(gtk, spec.title.c_str());
-  gtk_window_set_default_size(gtk, static_cast<int>(spec.inner_size.width),
-                              static_cast<int>(spec.inner_size.height));
-  gtk_window_set_resizable(gtk, spec.resizable);
-  gtk_window_set_decorated(gtk, spec.decorations);
-  gtk_window_set_keep_above(gtk, spec.always_on_top);
-  gtk_window_set_skip_taskbar_hint(gtk, spec.skip_taskbar);
-  gtk_window_set_skip_pager_hint(gtk, spec.skip_taskbar);
+  gtk_window_set_title(gtk, definition.title.c_str());
+  gtk_window_set_default_size(gtk, static_cast<int>(definition.inner_size.width),
+                              static_cast<int>(definition.inner_size.height));
+  gtk_window_set_resizable(gtk, definition.resizable);
+  gtk_window_set_decorated(gtk, definition.decorations);
+  gtk_window_set_keep_above(gtk, definition.always_on_top);
+  gtk_window_set_skip_taskbar_hint(gtk, definition.skip_taskbar);
+  gtk_window_set_skip_pager_hint(gtk, definition.skip_taskbar);
   if (parent) {
     gtk_window_set_transient_for(gtk, parent);
     gtk_window_set_destroy_with_parent(gtk, TRUE);
@@ -330,9 +330,9 @@ Status GtkShell::create_window(const WindowSpec& spec) {
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(window.content, bridge);
   webkit_user_script_unref(bridge);
-  if (spec.init_script) {
+  if (definition.init_script) {
     WebKitUserScript* script = webkit_user_script_new(
-        spec.init_script->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        definition.init_script->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(window.content, script);
     webkit_user_script_unref(script);
@@ -354,7 +354,7 @@ Status GtkShell::create_window(const WindowSpec& spec) {
   g_signal_connect(window.view, "permission-request",
                    G_CALLBACK(&ShellCallbacks::on_permission_request), &window);
 
-  if (spec.transparent) {
+  if (definition.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(window.window);
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
       gtk_widget_set_visual(window.window, visual);
@@ -381,12 +381,12 @@ Status GtkShell::create_window(const WindowSpec& spec) {
   g_signal_connect(window.window, "realize", G_CALLBACK(&ShellCallbacks::on_realize), &window);
   g_signal_connect(window.window, "map-event", G_CALLBACK(&ShellCallbacks::on_map), &window);
 
-  windows_.emplace(spec.label, std::move(owned));
+  windows_.emplace(definition.label, std::move(owned));
   attach_menu(window);
 
-  const std::string uri = std::string(kAppPrefix) + spec.page;
+  const std::string uri = std::string(kAppPrefix) + definition.page;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window.view), uri.c_str());
-  if (spec.visible) gtk_widget_show(window.window);
+  if (definition.visible) gtk_widget_show(window.window);
   return ok_status();
 }
 

@@ -45,7 +45,7 @@ class GtkShell : public Shell {
   GtkShell& operator=(const GtkShell&) = delete;
 
   bool window_exists(const std::string& label) const override;
-  Status create_window(const WindowSpec& spec) override;
+  Status create_window(const WindowDefinition& definition) override;
 
   Status show(const std::string& label) override;
   Status minimize(const std::string& label) override;

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   shell.set_last_window_closed_handler([&loop] { (void)loop.request_exit(0); });
 
   // Created hidden; the set-up step sizes and maximizes it, frontend_ready shows it.
-  if (auto created = shell.create_window(app::main_window_spec()); !created) {
+  if (auto created = shell.create_window(app::main_window_definition()); !created) {
     std::fprintf(stderr, "girandel: cannot create the main window: %s\n", created.error().c_str());
     return 1;
   }

@@ -5,7 +5,7 @@ import { buildExportBodies } from './bodies';
 import { planExportBodies, type ExportBodyPlan } from './bodyPlan';
 import { visibleVariableIds } from './editorRequest';
 import type { ExportRequest } from './request';
-import type { AnnulusSolid, CarrierSolid, GearSolid, LatheSolid } from './solidSpec';
+import type { AnnulusSolid, CarrierSolid, GearSolid, LatheSolid } from './solidRecords';
 
 const stage = (id: number, solarZ: number | null, planetsZ: number[], annulusZ: number | null, planetCopies = 1): Stage => ({
   id,

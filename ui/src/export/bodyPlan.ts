@@ -43,7 +43,7 @@ import {
 } from './constants';
 import { exportDimensions, type ExportDimensions, type ExportRequest } from './request';
 import { exportBodyName, exportPartName, rigidGroups } from './rigidGroups';
-import type { AnnulusSolid, ExportSolid } from './solidSpec';
+import type { AnnulusSolid, ExportSolid } from './solidRecords';
 import {
   evenCarrierPaths,
   layoutExportStage,

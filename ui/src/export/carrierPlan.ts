@@ -3,7 +3,7 @@
 
 import type { Point3 } from '../view/connectors';
 import { exportCarrierZOffset, exportPlateThickness, padRadius, pegRadius } from './constants';
-import type { CarrierPlan } from './solidSpec';
+import type { CarrierPlan } from './solidRecords';
 
 export interface ExportCarrierInput {
   paths: readonly (readonly Point3[])[];

@@ -22,7 +22,7 @@ import type { CoaxialTubeGeometry, Point3 } from '../view/connectors';
 import { exportMaterialColour, latheSegments } from './constants';
 import { applyExportTwist, buildExportGearGeometry, buildExportRingGeometry, circlePoints } from './gearGeometry';
 import { latheConnectorProfile } from './latheProfile';
-import type { CarrierPlan, ExportSolid } from './solidSpec';
+import type { CarrierPlan, ExportSolid } from './solidRecords';
 
 /** The colour never reaches an STL or DXF file; the material only makes the meshes drawable. */
 export const exportMaterial = (): Material => new MeshStandardMaterial({ color: exportMaterialColour });

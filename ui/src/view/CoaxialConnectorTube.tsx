@@ -12,8 +12,8 @@ export interface CoaxialConnectorTubeProps extends CoaxialTubeGeometry {
 }
 
 /** A tube about the axis from one member's radii to the other's, turned from its half-section. */
-export function CoaxialConnectorTube({ color, appearance, opacity = 1, ...spec }: CoaxialConnectorTubeProps) {
-  const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, detourRadius, detourStartZ, detourEndZ } = spec;
+export function CoaxialConnectorTube({ color, appearance, opacity = 1, ...tube }: CoaxialConnectorTubeProps) {
+  const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, detourRadius, detourStartZ, detourEndZ } = tube;
   const geo = useDisposable(() => {
     const profile = coaxialTubeProfile({ zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, detourRadius, detourStartZ, detourEndZ });
     if (!profile) return null;

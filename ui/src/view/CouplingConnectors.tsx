@@ -58,8 +58,8 @@ export function CouplingConnectors({ connectors, appearance, carrierOmega, carri
           />
         </RotatingGroup>
       ))}
-      {connectors.coaxialTubes.map(({ key, colour, opacity, ...spec }) => (
-        <CoaxialConnectorTube key={key} {...spec} color={colour} appearance={appearance} opacity={opacity} />
+      {connectors.coaxialTubes.map(({ key, colour, opacity, ...tube }) => (
+        <CoaxialConnectorTube key={key} {...tube} color={colour} appearance={appearance} opacity={opacity} />
       ))}
       {connectors.sunTubes.map((t) => (
         <SunCouplingTube

@@ -18,8 +18,8 @@ const smootherstep = (t: number) => {
 };
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
-export function coaxialTubeProfile(spec: CoaxialTubeGeometry): CoaxialTubeProfile | null {
-  const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB } = spec;
+export function coaxialTubeProfile(tube: CoaxialTubeGeometry): CoaxialTubeProfile | null {
+  const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB } = tube;
   const L = zEnd - zStart;
   if (!(L > 1e-4)) return null;
   const wA = rOuterA - rInnerA;
@@ -39,7 +39,7 @@ export function coaxialTubeProfile(spec: CoaxialTubeGeometry): CoaxialTubeProfil
     return a + (b - a) * smootherstep((x - zoneStart) / (zoneEnd - zoneStart));
   };
 
-  const { detourRadius, detourStartZ, detourEndZ } = spec;
+  const { detourRadius, detourStartZ, detourEndZ } = tube;
   const detour =
     detourRadius !== undefined &&
     Number.isFinite(detourRadius) &&

@@ -4,8 +4,8 @@ import { buildRingRingConnectors, buildSunRingConnectors, buildSunSunConnectors 
 import type { CarrierPaths, RingPath } from './stageGeometry';
 import { GEAR, carrier, couple, ring, stageZ, sun } from './testTrain';
 
-const rounded = (spec: object) =>
-  Object.fromEntries(Object.entries(spec).map(([k, v]) => [k, typeof v === 'number' ? Math.round(v * 1e6) / 1e6 : v]));
+const rounded = (tube: object) =>
+  Object.fromEntries(Object.entries(tube).map(([k, v]) => [k, typeof v === 'number' ? Math.round(v * 1e6) / 1e6 : v]));
 
 // Ring bodies with a view ring thickness of 6: 60 teeth 37.2 .. 43.2, 80 teeth 49.2 .. 55.2, 100 teeth 61.2 .. 67.2.
 describe('buildRingRingConnectors', () => {

@@ -114,14 +114,14 @@ function tubeDimensions(
 }
 
 /** The tube bulges out to `radius` along the gear width of the stage it clears. */
-function bulgeOver(spec: CoaxialTubeGeometry, radius: number, stage: StageEntry, thickness: number): void {
-  spec.detourRadius = radius;
-  spec.detourStartZ = stage.z;
-  spec.detourEndZ = stage.z + thickness;
+function bulgeOver(tube: CoaxialTubeGeometry, radius: number, stage: StageEntry, thickness: number): void {
+  tube.detourRadius = radius;
+  tube.detourStartZ = stage.z;
+  tube.detourEndZ = stage.z + thickness;
 }
 
-function finiteTube(spec: CoaxialTubeGeometry): boolean {
-  const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, detourRadius, detourStartZ, detourEndZ } = spec;
+function finiteTube(tube: CoaxialTubeGeometry): boolean {
+  const { zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, detourRadius, detourStartZ, detourEndZ } = tube;
   const detour = [detourRadius, detourStartZ, detourEndZ].filter((v): v is number => v !== undefined);
   return allFinite([zStart, zEnd, bendZ, rInnerA, rOuterA, rInnerB, rOuterB, ...detour]);
 }
@@ -153,7 +153,7 @@ export function buildRingRingConnectors(input: RingRingInput): RingRingTubeSpec[
     if (!(zEnd - zStart > eps)) continue;
 
     const below = nearestZBelow(rings.values(), B.z, eps, A.z);
-    const spec: RingRingTubeSpec = {
+    const tube: RingRingTubeSpec = {
       stageA: A.stageId,
       stageB: B.stageId,
       zStart,
@@ -169,9 +169,9 @@ export function buildRingRingConnectors(input: RingRingInput): RingRingTubeSpec[
     if (wide) {
       const wall = Math.max(bodyA.outer - bodyA.inner, bodyB.outer - bodyB.inner);
       const radius = Math.max(Math.max(bodyA.outer, bodyB.outer) + clearance, wide.reach + clearance + wall);
-      bulgeOver(spec, radius, wide.entry, thickness(wide.entry.stageId));
+      bulgeOver(tube, radius, wide.entry, thickness(wide.entry.stageId));
     }
-    if (finiteTube(spec)) out.push(spec);
+    if (finiteTube(tube)) out.push(tube);
   }
   return out;
 }
@@ -254,7 +254,7 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
       };
     }
     if (!(geometry.zEnd - geometry.zStart > eps)) continue;
-    const spec: SunRingTubeSpec = {
+    const tube: SunRingTubeSpec = {
       sunStage: S.stageId,
       ringStage: R.stageId,
       ...geometry,
@@ -262,10 +262,10 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
     };
     const wide = widest(stagesBetween(table, S.z, R.z, [S.stageId, R.stageId], eps), reachOf);
     if (wide) {
-      const radius = Math.max(Math.max(spec.rOuterA, spec.rOuterB) + clearance, wide.reach + clearance);
-      bulgeOver(spec, radius, wide.entry, thickness(wide.entry.stageId));
+      const radius = Math.max(Math.max(tube.rOuterA, tube.rOuterB) + clearance, wide.reach + clearance);
+      bulgeOver(tube, radius, wide.entry, thickness(wide.entry.stageId));
     }
-    if (finiteTube(spec)) out.push(spec);
+    if (finiteTube(tube)) out.push(tube);
   }
   return out;
 }
