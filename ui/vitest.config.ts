@@ -4,5 +4,7 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx', 'tests/**/*.test.ts'],
     environment: 'node',
+    // CI machines may have two cores; the geometry suites are heavy but not slow enough to hang.
+    testTimeout: 20000,
   },
 });

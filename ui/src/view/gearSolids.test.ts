@@ -76,7 +76,10 @@ describe('helical twist', () => {
       const { geo } = buildGearGeometry(24, 1, a20, 10);
       const before = geo.getAttribute('position').array.slice();
       applyHelicalTwist(geo, psi, depth, r);
-      expect(geo.getAttribute('position').array).toEqual(before);
+      // Compared element by element: a deep toEqual of arrays this long takes seconds.
+      const after = geo.getAttribute('position').array;
+      expect(after.length).toBe(before.length);
+      expect(after.findIndex((v, i) => !Object.is(v, before[i]))).toBe(-1);
     }
   });
 });
