@@ -79,8 +79,8 @@ export async function launchChromium(): Promise<BrowserSession> {
     acceptDownloads: true,
     viewport: { width: 1280, height: 900 },
   });
-  // Fail fast: every step of these tests takes well under a second.
-  context.setDefaultTimeout(5_000);
+  // Every step takes well under a second alone; the 3D view drawn in software slows a busy machine.
+  context.setDefaultTimeout(15_000);
   return {
     context,
     async close() {
@@ -95,9 +95,17 @@ export interface PageOptions {
   storage?: Record<string, string>;
 }
 
-/** A new tab on the editor, resolved once the editor has marked itself mounted. */
+const openedTabs = new WeakMap<BrowserSession, Page[]>();
+
+/**
+ * A new tab on the editor, resolved once the editor has mounted and its 3D view has drawn its first
+ * frame. Tabs opened before in the session are closed: each would keep drawing its 3D view in
+ * software and slow down the tab under test.
+ */
 export async function openEditor(session: BrowserSession, url: string, options: PageOptions = {}): Promise<Page> {
+  for (const old of openedTabs.get(session)?.splice(0) ?? []) await old.close().catch(() => undefined);
   const page = await session.context.newPage();
+  openedTabs.set(session, [page]);
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   errorsOf.set(page, errors);
@@ -110,6 +118,8 @@ export async function openEditor(session: BrowserSession, url: string, options: 
   }, options.storage ?? {});
   await page.goto(url);
   await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
+  // Building the solids and the metallic look's environment can take seconds in software WebGL.
+  await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
   return page;
 }
 
@@ -118,14 +128,14 @@ export const pageErrors = (page: Page): string[] => errorsOf.get(page) ?? [];
 const errorsOf = new WeakMap<Page, string[]>();
 
 /** Waits until the locator's text (or input value) equals `expected`; fails with what it last saw. */
-export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 5_000): Promise<void> {
+export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 15_000): Promise<void> {
   const deadline = Date.now() + timeout;
   let last = '';
   for (;;) {
     try {
       last = await locator.evaluate((el) =>
         el instanceof HTMLInputElement || el instanceof HTMLSelectElement ? el.value : (el.textContent ?? ''),
-      undefined, { timeout: 500 });
+      undefined, { timeout: 3_000 });
       if (typeof expected === 'string' ? last === expected : expected.test(last)) return;
     } catch {
       last = '(not found)';

@@ -4,6 +4,7 @@ import { PlanetaryScene } from '../../view/PlanetaryScene';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
+import { SceneErrorBoundary } from './SceneErrorBoundary';
 import { ViewControls } from './ViewControls';
 import './scene.css';
 
@@ -46,6 +47,7 @@ export function EditorScene({ children }: EditorSceneProps) {
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
       <div className="editor-scene-view">
+        <SceneErrorBoundary>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -74,6 +76,7 @@ export function EditorScene({ children }: EditorSceneProps) {
           showDesignTree={preferences.showPartsTree}
           gearAppearance={preferences.gearAppearance}
         />
+        </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
         <ViewControls />
