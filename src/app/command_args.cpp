@@ -52,6 +52,14 @@ Result<ArgValue> read_list(const Json& value, uint64_t max, std::string_view exp
 }
 
 Result<ArgValue> read_value(const Json& value, ArgKind kind) {
+  if (value.is_binary()) {
+    const auto& bytes = value.get_binary();
+    if (kind == ArgKind::ByteList) return ArgValue(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    // Any other kind reads it as the array of numbers it was sent as.
+    Json array = Json::array();
+    for (uint8_t byte : bytes) array.push_back(static_cast<uint64_t>(byte));
+    return read_value(array, kind);
+  }
   switch (kind) {
     case ArgKind::Text:
     case ArgKind::OptionalText:

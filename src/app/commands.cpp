@@ -1,6 +1,11 @@
 #include "app/commands.h"
 
 #include "app/app_config.h"
+#include "app/aux_windows.h"
+#include "app/file_commands.h"
+#include "app/machine_services.h"
+#include "app/native_menu.h"
+#include "app/unsaved_changes.h"
 
 namespace girandel::app {
 
@@ -43,7 +48,7 @@ Result<Json> close_current_window(CommandContext& c, const std::vector<ArgValue>
 
 std::vector<CommandEntry> command_table() {
   using K = ArgKind;
-  return {
+  std::vector<CommandEntry> table{
       {"quit_app", {}, quit_app},
       {"frontend_ready", {}, frontend_ready},
       {"get_app_version", {},
@@ -53,6 +58,12 @@ std::vector<CommandEntry> command_table() {
       {"set_window_title", {{"title", K::Text}}, set_window_title},
       {"close_current_window", {}, close_current_window},
   };
+  for (auto* entries : {&machine_command_entries, &unsaved_changes_command_entries,
+                        &file_command_entries, &menu_command_entries,
+                        &aux_window_command_entries}) {
+    for (auto& entry : entries()) table.push_back(std::move(entry));
+  }
+  return table;
 }
 
 }  // namespace girandel::app

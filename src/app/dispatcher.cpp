@@ -1,6 +1,7 @@
 #include "app/dispatcher.h"
 
 #include "app/app_config.h"
+#include "app/args_parser.h"
 #include "app/commands.h"
 
 namespace girandel::app {
@@ -28,7 +29,7 @@ Dispatcher::Dispatcher(platform::Platform& platform, AppStates& states)
 
 void Dispatcher::dispatch(const Caller& caller, const std::string& name,
                           std::string_view args_json, Reply reply) {
-  Json args = Json::parse(args_json, nullptr, false);
+  Json args = parse_command_args(args_json);
   if (args.is_discarded()) args = Json::object();
   dispatch(caller, name, args, std::move(reply));
 }
@@ -44,6 +45,15 @@ void Dispatcher::dispatch(const Caller& caller, const std::string& name, const J
     auto values = read_args(args, entry.name, entry.args);
     if (!values) {
       reply.answer({false, nullptr, values.error()});
+      return;
+    }
+    if (entry.async_body) {
+      auto shared = std::make_shared<Reply>(std::move(reply));
+      try {
+        entry.async_body(AsyncCall{platform_, states_, caller, std::move(*values), shared});
+      } catch (const std::exception& e) {
+        shared->answer({false, nullptr, e.what()});
+      }
       return;
     }
     CommandContext context{platform_, states_, caller};

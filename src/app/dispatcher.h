@@ -50,10 +50,23 @@ struct CommandContext {
 
 using SyncBody = std::function<Result<Json>(CommandContext&, const std::vector<ArgValue>&)>;
 
+// A long command: its arguments are read, then the body takes the call over and must answer
+// it exactly once, on the event-loop thread.
+struct AsyncCall {
+  platform::Platform& platform;
+  AppStates& states;
+  Caller caller;
+  std::vector<ArgValue> args;
+  std::shared_ptr<Reply> reply;
+};
+using AsyncBody = std::function<void(AsyncCall)>;
+
 struct CommandEntry {
   std::string_view name;
   std::vector<ArgSpec> args;
   SyncBody body;
+  // Set for the long commands instead of `body`.
+  AsyncBody async_body = nullptr;
 };
 
 class Dispatcher {

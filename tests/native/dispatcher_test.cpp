@@ -94,6 +94,23 @@ TEST(Dispatcher, FrontendReadyShowsTheMainWindowAndClosesTheSplash) {
   EXPECT_FALSE(h.fake.shell.window_exists("splash"));
 }
 
+TEST(Dispatcher, EveryCommandOfTheTableIsFound) {
+  for (const char* name :
+       {"quit_app", "frontend_ready", "get_app_version", "set_window_title",
+        "close_current_window", "open_external_url", "open_user_guide",
+        "get_installer_selected_language", "show_unsaved_changes_dialog",
+        "save_text_file_dialog", "save_text_file_to_path", "save_binary_file_dialog",
+        "save_binary_file_to_path", "pick_binary_file_save_path_dialog",
+        "open_text_file_dialog", "take_launch_open_file", "set_native_menu_language",
+        "set_native_menu_stage_ids", "open_aux_window", "resize_current_window"}) {
+    Harness h;
+    // Bodies that need arguments are refused by argument reading, which names the command.
+    const Answer a = h.call(name, Json{{"title", "t"}});
+    h.fake.settle();
+    EXPECT_NE(a.error, std::string("Command ") + name + " not found");
+  }
+}
+
 TEST(Dispatcher, ADroppedReplyStillAnswersOnce) {
   int answers = 0;
   { Reply reply([&](Answer a) { answers += a.ok ? 100 : 1; }); }

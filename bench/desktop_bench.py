@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Desktop bench under Xvfb and openbox, against a bare WebKit2GTK window in the same run:
+start-up from exec to the main window shown, a command's round trip from the page and back,
+and writing a 50 MB byte list through save_binary_file_to_path.
+
+Usage: desktop_bench.py BUILD_DIR [REPEATS]
+"""
+
+import json
+import os
+import queue
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+from run_desktop_tests import Display, wait_for  # noqa: E402
+
+
+def client_list_spy(display):
+    """Timestamps of every change of the window manager's list of mapped clients."""
+    spy = subprocess.Popen(["xprop", "-spy", "-root", "_NET_CLIENT_LIST"], env=display.env,
+                           stdout=subprocess.PIPE)
+    changes = queue.Queue()
+
+    def read():
+        for _ in iter(spy.stdout.readline, b""):
+            changes.put(time.monotonic())
+    threading.Thread(target=read, daemon=True).start()
+    changes.get(timeout=5)  # the list as it stands
+    return spy, changes
+
+
+def one_run(display, program, is_main, timeout):
+    home = tempfile.mkdtemp(prefix="girandel-bench-")
+    env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+    spy, changes = client_list_spy(display)
+    started = time.monotonic()
+    process = subprocess.Popen(["timeout", "120", program], cwd=home, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shown = None
+    try:
+        deadline = started + 30
+        while shown is None and time.monotonic() < deadline:
+            try:
+                when = changes.get(timeout=1)
+            except queue.Empty:
+                continue
+            if any(is_main(w) for w in display.windows()):
+                shown = when - started
+        bench = wait_for(lambda: [w for w in display.windows() if w[5].startswith("bench:")],
+                         timeout, "the bench figures")
+        figures = json.loads(bench[0][5][len("bench:"):])
+        out = os.path.join(home, "bench-50mb.bin")
+        if os.path.exists(out):
+            figures["savedBytes"] = os.path.getsize(out)
+        return shown, figures
+    finally:
+        spy.terminate()
+        process.terminate()
+        process.wait(10)
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    out_dir = tempfile.mkdtemp(prefix="girandel-bench-display-")
+    display = Display(out_dir)
+    results = {"baseline": [], "girandel": []}
+    try:
+        for _ in range(repeats):
+            results["baseline"].append(one_run(
+                display, os.path.join(build, "webview_baseline"),
+                lambda w: w[5] == "Baseline bench" or w[5].startswith("bench:"), 60))
+            results["girandel"].append(one_run(
+                display, os.path.join(build, "girandel_bench_program"),
+                lambda w: w[3] > 300 and (w[5] == "Girandel" or w[5].startswith("bench:")), 120))
+    finally:
+        display.stop()
+        shutil.rmtree(out_dir, ignore_errors=True)
+
+    def median(name, pick):
+        values = [pick(r) for r in results[name] if pick(r) is not None]
+        return statistics.median(values) if values else float("nan")
+    base_start = median("baseline", lambda r: r[0]) * 1000
+    ours_start = median("girandel", lambda r: r[0]) * 1000
+    base_trip = median("baseline", lambda r: r[1].get("roundTripMs"))
+    ours_trip = median("girandel", lambda r: r[1].get("roundTripMs"))
+    save = median("girandel", lambda r: r[1].get("save50MbMs"))
+    print(f"runs: {repeats} of each, medians")
+    print(f"start-up to main window shown: girandel {ours_start:.0f} ms, baseline {base_start:.0f} ms,"
+          f" ratio {ours_start / base_start:.2f} (aim <= 1.5)")
+    print(f"command round trip: girandel {ours_trip * 1000:.0f} us, bare echo {base_trip * 1000:.0f} us,"
+          f" ratio {ours_trip / base_trip:.2f} (aim <= 1.2)")
+    stringify = median("girandel", lambda r: r[1].get("stringifyMs"))
+    answers = {str(r[1].get("saveAnswer")) for r in results["girandel"]}
+    sizes = {r[1].get("savedBytes") for r in results["girandel"]}
+    print(f"save_binary_file_to_path of 50 MB: {save:.0f} ms from the page's call to its answer"
+          f" (aim < 2000); answers {answers}, file sizes {sizes}; the page's own JSON.stringify"
+          f" of those arguments alone takes {stringify:.0f} ms")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,109 @@
+#include "app/machine_services.h"
+
+#include "app/text.h"
+#include "platform/files.h"
+
+namespace girandel::app {
+
+namespace {
+
+Result<Json> get_installer_selected_language(CommandContext& c, const std::vector<ArgValue>&) {
+  if (auto lang = read_installer_language(c.platform.registry)) return Json(*lang);
+  return Json(nullptr);
+}
+
+Result<Json> open_user_guide(CommandContext& c, const std::vector<ArgValue>& v) {
+  const std::string& lang = std::get<std::string>(v[0]);
+  const auto guide = find_user_guide(c.platform.environment, lang);
+  if (!guide) return make_error("User guide file not found: " + user_guide_relative_path(lang));
+  if (auto opened = c.platform.launcher.open_file(*guide); !opened) return Error{opened.error()};
+  return Json(true);
+}
+
+Result<Json> open_external_url(CommandContext& c, const std::vector<ArgValue>& v) {
+  auto url = checked_external_url(std::get<std::string>(v[0]));
+  if (!url) return Error{url.error()};
+  // Handed to the desktop's URI handler as one argument; no shell ever sees it.
+  if (auto opened = c.platform.launcher.open_uri(*url); !opened) return Error{opened.error()};
+  return Json(true);
+}
+
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::optional<std::string> normalize_language_code(std::string_view text) {
+  std::string code;
+  for (char ch : trim_white_space(text)) {
+    if (ch >= 'A' && ch <= 'Z') code += static_cast<char>(ch - 'A' + 'a');
+    else if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) code += ch;
+  }
+  for (const char* en : {"en", "1033", "enus", "english"}) {
+    if (code == en) return std::string("en");
+  }
+  for (const char* pt : {"pt", "1046", "ptbr", "portuguesebr", "portuguesebrazil",
+                         "portuguesebrazilian"}) {
+    if (code == pt) return std::string("pt");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> read_installer_language(const platform::Registry& registry) {
+  const auto value = registry.read(std::string(kInstallerKey), std::string(kInstallerValue));
+  if (!value) return std::nullopt;
+  if (const auto* number = std::get_if<platform::RegistryNumber>(&*value))
+    return normalize_language_code(std::to_string(number->value));
+  if (const auto* text = std::get_if<platform::RegistryText>(&*value))
+    return normalize_language_code(text->value);
+  if (const auto* list = std::get_if<platform::RegistryTextList>(&*value)) {
+    std::string joined;
+    for (size_t i = 0; i < list->values.size(); ++i) {
+      if (i > 0) joined += '\n';
+      joined += list->values[i];
+    }
+    return normalize_language_code(joined);
+  }
+  return std::nullopt;
+}
+
+std::string user_guide_relative_path(std::string_view lang) {
+  return is_english_code(lang) ? "docs/Girandel User's Guide.pdf"
+                               : "docs/Girandel Guia do usuário.pdf";
+}
+
+std::optional<std::string> find_user_guide(const platform::Environment& environment,
+                                           std::string_view lang) {
+  const std::string relative = user_guide_relative_path(lang);
+  if (auto exe = environment.executable_path()) {
+    const std::string candidate = folder_of(*exe) + "/" + relative;
+    if (platform::is_regular_file(candidate)) return candidate;
+  }
+  if (auto resources = environment.resource_dir(); resources && !resources->empty()) {
+    const std::string candidate = *resources + "/" + relative;
+    if (platform::is_regular_file(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+Result<std::string> checked_external_url(std::string_view url) {
+  const std::string_view trimmed = trim_white_space(url);
+  if (trimmed.empty()) return make_error("URL is empty.");
+  if (!trimmed.starts_with("https://") && !trimmed.starts_with("http://"))
+    return make_error("Only http:// and https:// URLs are supported.");
+  return std::string(trimmed);
+}
+
+std::vector<CommandEntry> machine_command_entries() {
+  return {
+      {"open_external_url", {{"url", ArgKind::Text}}, open_external_url},
+      {"open_user_guide", {{"lang", ArgKind::Text}}, open_user_guide},
+      {"get_installer_selected_language", {}, get_installer_selected_language},
+  };
+}
+
+}  // namespace girandel::app

@@ -1,0 +1,36 @@
+#pragma once
+
+// The installer's language, the user guide and web links: the program and the machine
+// around it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/dispatcher.h"
+#include "platform/environment.h"
+#include "platform/registry.h"
+
+namespace girandel::app {
+
+inline constexpr std::string_view kInstallerKey = "Software\\Morvenda\\Girandel";
+inline constexpr std::string_view kInstallerValue = "Installer Language";
+
+// "en", "pt" or nothing, from codes such as "1046", "pt-BR" or "English".
+std::optional<std::string> normalize_language_code(std::string_view text);
+// The language the installer recorded, or nothing.
+std::optional<std::string> read_installer_language(const platform::Registry& registry);
+
+// "docs/<the guide of that language>".
+std::string user_guide_relative_path(std::string_view lang);
+// Beside the executable first, then in the resource folder; nothing when in neither.
+std::optional<std::string> find_user_guide(const platform::Environment& environment,
+                                           std::string_view lang);
+
+// The trimmed URL when it is http or https, else the error the page sees.
+Result<std::string> checked_external_url(std::string_view url);
+
+std::vector<CommandEntry> machine_command_entries();
+
+}  // namespace girandel::app

@@ -1,0 +1,19 @@
+#pragma once
+
+// Small text rules shared by the commands.
+
+#include <string>
+#include <string_view>
+
+namespace girandel::app {
+
+// Removes leading and trailing Unicode White_Space (not only ASCII blanks) from UTF-8 text.
+std::string_view trim_white_space(std::string_view text);
+
+// A language code means English only when it is exactly "en" in any ASCII case.
+bool is_english_code(std::string_view code);
+
+// The text as a JSON string literal, quotes included, safe to place inside a script.
+std::string json_string(std::string_view text);
+
+}  // namespace girandel::app

@@ -1,0 +1,645 @@
+#include "platform/gtk/gtk_shell.h"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/gtk/asset_server.h"
+#include "platform/gtk/bridge_script.h"
+#include "platform/gtk/gtk_menu.h"
+
+namespace girandel::platform::gtk {
+
+struct GtkShell::Window {
+  GtkShell* shell = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;
+  GtkWidget* box = nullptr;
+  GtkWidget* view = nullptr;
+  GtkWidget* menu_bar = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  bool own_menu_removed = false;
+  bool minimizable = true;
+  bool maximizable = true;
+  bool minimized = false;
+  bool maximized = false;
+  bool mapped = false;
+  PhysicalSize last_size{};
+  WindowEventHandler handler;
+};
+
+namespace {
+
+bool is_web_uri(std::string_view uri) {
+  return uri.substr(0, 7) == "http://" || uri.substr(0, 8) == "https://";
+}
+
+int scale_of(const GtkShell::Window& window) {
+  const int scale = gtk_widget_get_scale_factor(window.window);
+  return scale > 0 ? scale : 1;
+}
+
+// The page's pending call: answered once, and rejected if dropped unanswered.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  bool done = false;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    if (!done) settle(false, "The command ended without an answer");
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  void settle(bool ok, const std::string& payload) {
+    if (done) return;
+    done = true;
+    std::string text;
+    if (ok) {
+      text = "{\"ok\":true,\"value\":" + payload + "}";
+    } else {
+      text = nlohmann::json{{"ok", false}, {"error", payload}}.dump(
+          -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  }
+};
+
+}  // namespace
+
+// GTK and WebKit signal handlers, with access to the shell's insides.
+struct ShellCallbacks {
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* shell = static_cast<GtkShell*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    auto path = asset_path_for_uri(uri ? uri : "");
+    auto asset = path ? serve_asset(*shell->options_.assets, *path)
+                      : Result<ServedAsset>(make_error("Not found"));
+    if (!asset) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    const gint64 size = static_cast<gint64>(asset->bytes.size());
+    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    std::string content_type = asset->content_type;
+    if (content_type.rfind("text/", 0) == 0) content_type += "; charset=utf-8";
+    soup_message_headers_append(headers, "Content-Type", content_type.c_str());
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    if (!shell->options_.content_security_policy.empty()) {
+      soup_message_headers_append(headers, "Content-Security-Policy",
+                                  shell->options_.content_security_policy.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string uri = raw ? raw : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(uri)) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    // Nothing else loads in a window that holds the bridge; a web link the user chose goes to
+    // the desktop's browser.
+    webkit_policy_decision_ignore(decision);
+    if (is_web_uri(uri) && webkit_navigation_action_is_user_gesture(action) &&
+        window->shell->external_link_handler_) {
+      window->shell->external_link_handler_(uri);
+    }
+    return TRUE;
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;  // no page opens a webview of its own
+  }
+
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                        gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    const char* raw_uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->view));
+    const std::string page_url = raw_uri ? raw_uri : "";
+    GtkShell* shell = window->shell;
+    if (!is_app_uri(page_url) || shell->windows_.count(window->label) == 0 ||
+        !shell->command_handler_) {
+      pending->settle(false, "Commands are answered only for the program's own pages");
+      return TRUE;
+    }
+    if (!jsc_value_is_string(value)) {
+      pending->settle(false, "Malformed command message");
+      return TRUE;
+    }
+    // A byte list makes this text large: it is copied once, into the call.
+    std::unique_ptr<char, decltype(&g_free)> raw(jsc_value_to_string(value), &g_free);
+    const std::string_view text = raw ? std::string_view(raw.get()) : std::string_view();
+    const size_t line_end = text.find('\n');
+    const nlohmann::json name = line_end == std::string_view::npos
+                                    ? nlohmann::json()
+                                    : nlohmann::json::parse(text.substr(0, line_end), nullptr, false);
+    if (!name.is_string()) {
+      pending->settle(false, "Malformed command message");
+      return TRUE;
+    }
+    CommandCall call;
+    call.window_label = window->label;
+    call.page_url = page_url;
+    call.name = name.get<std::string>();
+    call.args_json.assign(text.substr(line_end + 1));
+    raw.reset();
+    shell->command_handler_(call, [pending](bool ok, const std::string& payload) {
+      pending->settle(ok, payload);
+    });
+    return TRUE;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    if (!window->handler) return FALSE;
+    WindowEvent event;
+    event.kind = WindowEventKind::CloseRequested;
+    // Copy: the handler may replace itself.
+    WindowEventHandler handler = window->handler;
+    return handler(event) == CloseDecision::Prevent ? TRUE : FALSE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    window->shell->window_destroyed(window);
+  }
+
+  static gboolean on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    if (window->handler) {
+      WindowEvent event;
+      event.kind = WindowEventKind::Focused;
+      event.focused = focus->in != 0;
+      WindowEventHandler handler = window->handler;
+      handler(event);
+    }
+    return FALSE;
+  }
+
+  static void on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    if (!window->mapped) return;  // a hidden window's layout is not a resize
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    const int scale = scale_of(*window);
+    const PhysicalSize size{static_cast<uint32_t>(width * scale),
+                            static_cast<uint32_t>(height * scale)};
+    if (size == window->last_size) return;
+    window->last_size = size;
+    if (window->handler) {
+      WindowEvent event;
+      event.kind = WindowEventKind::Resized;
+      event.size = size;
+      WindowEventHandler handler = window->handler;
+      handler(event);
+    }
+  }
+
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* state, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    if (state->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+      window->minimized = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    }
+    if (state->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+      window->maximized = (state->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    }
+    if (window->handler &&
+        (state->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED))) {
+      WindowEvent event;
+      event.kind = WindowEventKind::StateChanged;
+      WindowEventHandler handler = window->handler;
+      handler(event);
+    }
+    return FALSE;
+  }
+
+  static void on_realize(GtkWidget*, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    window->shell->apply_functions(*window);
+  }
+
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    window->mapped = true;
+    window->shell->write_menu_dump();
+    return FALSE;
+  }
+};
+
+GtkShell::GtkShell(ShellOptions options) : options_(std::move(options)) {
+  context_ = webkit_web_context_new();
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_register_uri_scheme(context_, std::string(kSchemeName).c_str(),
+                                         &ShellCallbacks::on_scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kSchemeName).c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security,
+                                                              std::string(kSchemeName).c_str());
+}
+
+GtkShell::~GtkShell() {
+  // The app's handlers may refer to objects already gone at exit: none of them runs now.
+  command_handler_ = nullptr;
+  menu_handler_ = nullptr;
+  last_window_closed_ = nullptr;
+  external_link_handler_ = nullptr;
+  for (auto& [label, window] : windows_) window->handler = nullptr;
+  // Destroying a window calls back into window_destroyed, which erases it.
+  while (!windows_.empty()) gtk_widget_destroy(windows_.begin()->second->window);
+  g_object_unref(context_);
+}
+
+Result<GtkShell::Window*> GtkShell::find(const std::string& label) const {
+  auto found = windows_.find(label);
+  if (found == windows_.end()) return make_error("window not found: " + label);
+  return found->second.get();
+}
+
+GtkWindow* GtkShell::gtk_window(const std::string& label) const {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : GTK_WINDOW(found->second->window);
+}
+
+bool GtkShell::window_exists(const std::string& label) const { return windows_.count(label) > 0; }
+
+Status GtkShell::create_window(const WindowSpec& spec) {
+  if (windows_.count(spec.label)) return make_error("a window labelled " + spec.label + " already exists");
+  GtkWindow* parent = nullptr;
+  if (spec.parent_label) {
+    parent = gtk_window(*spec.parent_label);
+    if (!parent) return make_error("parent window not found: " + *spec.parent_label);
+  }
+  auto owned = std::make_unique<Window>();
+  Window& window = *owned;
+  window.shell = this;
+  window.label = spec.label;
+  window.minimizable = spec.minimizable;
+  window.maximizable = spec.maximizable;
+
+  window.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* gtk = GTK_WINDOW(window.window);
+  gtk_window_set_title(gtk, spec.title.c_str());
+  gtk_window_set_default_size(gtk, static_cast<int>(spec.inner_size.width),
+                              static_cast<int>(spec.inner_size.height));
+  gtk_window_set_resizable(gtk, spec.resizable);
+  gtk_window_set_decorated(gtk, spec.decorations);
+  gtk_window_set_keep_above(gtk, spec.always_on_top);
+  gtk_window_set_skip_taskbar_hint(gtk, spec.skip_taskbar);
+  gtk_window_set_skip_pager_hint(gtk, spec.skip_taskbar);
+  if (parent) {
+    gtk_window_set_transient_for(gtk, parent);
+    gtk_window_set_destroy_with_parent(gtk, TRUE);
+  }
+
+  window.content = webkit_user_content_manager_new();
+  WebKitUserScript* bridge = webkit_user_script_new(
+      std::string(bridge_init_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(window.content, bridge);
+  webkit_user_script_unref(bridge);
+  if (spec.init_script) {
+    WebKitUserScript* script = webkit_user_script_new(
+        spec.init_script->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(window.content, script);
+    webkit_user_script_unref(script);
+  }
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      window.content, std::string(kBridgeHandlerName).c_str(), nullptr);
+  g_signal_connect(window.content, "script-message-with-reply-received::girandel",
+                   G_CALLBACK(&ShellCallbacks::on_script_message), &window);
+
+  window.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                        "user-content-manager", window.content, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(window.view));
+  webkit_settings_set_enable_webgl(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  g_signal_connect(window.view, "decide-policy", G_CALLBACK(&ShellCallbacks::on_decide_policy),
+                   &window);
+  g_signal_connect(window.view, "create", G_CALLBACK(&ShellCallbacks::on_create), &window);
+  g_signal_connect(window.view, "permission-request",
+                   G_CALLBACK(&ShellCallbacks::on_permission_request), &window);
+
+  if (spec.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(window.window);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(window.window, visual);
+    }
+    gtk_widget_set_app_paintable(window.window, TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(window.view), &clear);
+  }
+
+  window.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(window.box), window.view, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window.window), window.box);
+  gtk_widget_show_all(window.box);
+
+  g_signal_connect(window.window, "delete-event", G_CALLBACK(&ShellCallbacks::on_delete), &window);
+  g_signal_connect(window.window, "destroy", G_CALLBACK(&ShellCallbacks::on_destroy), &window);
+  g_signal_connect(window.window, "focus-in-event", G_CALLBACK(&ShellCallbacks::on_focus), &window);
+  g_signal_connect(window.window, "focus-out-event", G_CALLBACK(&ShellCallbacks::on_focus),
+                   &window);
+  g_signal_connect(window.window, "size-allocate", G_CALLBACK(&ShellCallbacks::on_size_allocate),
+                   &window);
+  g_signal_connect(window.window, "window-state-event",
+                   G_CALLBACK(&ShellCallbacks::on_window_state), &window);
+  g_signal_connect(window.window, "realize", G_CALLBACK(&ShellCallbacks::on_realize), &window);
+  g_signal_connect(window.window, "map-event", G_CALLBACK(&ShellCallbacks::on_map), &window);
+
+  windows_.emplace(spec.label, std::move(owned));
+  attach_menu(window);
+
+  const std::string uri = std::string(kAppPrefix) + spec.page;
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window.view), uri.c_str());
+  if (spec.visible) gtk_widget_show(window.window);
+  return ok_status();
+}
+
+void GtkShell::window_destroyed(Window* window) {
+  auto found = windows_.find(window->label);
+  if (found == windows_.end() || found->second.get() != window) return;
+  std::unique_ptr<Window> owned = std::move(found->second);
+  windows_.erase(found);
+  g_signal_handlers_disconnect_by_data(owned->window, owned.get());
+  g_signal_handlers_disconnect_by_data(owned->view, owned.get());
+  g_signal_handlers_disconnect_by_data(owned->content, owned.get());
+  webkit_user_content_manager_unregister_script_message_handler(
+      owned->content, std::string(kBridgeHandlerName).c_str());
+  g_object_unref(owned->content);
+  if (owned->handler) {
+    WindowEvent event;
+    event.kind = WindowEventKind::Destroyed;
+    owned->handler(event);
+  }
+  write_menu_dump();
+  if (windows_.empty() && last_window_closed_) last_window_closed_();
+}
+
+Status GtkShell::show(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_widget_show((*window)->window);
+  return ok_status();
+}
+
+Status GtkShell::minimize(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_window_iconify(GTK_WINDOW((*window)->window));
+  return ok_status();
+}
+
+Status GtkShell::unminimize(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_window_deiconify(GTK_WINDOW((*window)->window));
+  return ok_status();
+}
+
+Status GtkShell::maximize(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  // Counted as maximized from the request on, so the layout before the window manager's answer
+  // is not taken for a user's resize.
+  (*window)->maximized = true;
+  gtk_window_maximize(GTK_WINDOW((*window)->window));
+  return ok_status();
+}
+
+Status GtkShell::center(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  GtkWindow* gtk = GTK_WINDOW((*window)->window);
+  if (!gtk_widget_get_mapped((*window)->window)) {
+    gtk_window_set_position(gtk, GTK_WIN_POS_CENTER);
+    return ok_status();
+  }
+  GdkDisplay* display = gtk_widget_get_display((*window)->window);
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_window(display, gtk_widget_get_window((*window)->window));
+  if (!monitor) return make_error("no monitor for window " + label);
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(gtk, &width, &height);
+  gtk_window_move(gtk, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  return ok_status();
+}
+
+Status GtkShell::focus(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  if (gtk_widget_get_visible((*window)->window)) gtk_window_present(GTK_WINDOW((*window)->window));
+  gtk_widget_grab_focus((*window)->view);
+  return ok_status();
+}
+
+Status GtkShell::close(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  // The same road as the close box: delete-event first, which the handler may refuse.
+  gtk_window_close(GTK_WINDOW((*window)->window));
+  return ok_status();
+}
+
+Status GtkShell::set_enabled(const std::string& label, bool enabled) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_widget_set_sensitive((*window)->box, enabled);
+  return ok_status();
+}
+
+Status GtkShell::set_title(const std::string& label, const std::string& title) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_window_set_title(GTK_WINDOW((*window)->window), title.c_str());
+  return ok_status();
+}
+
+Status GtkShell::set_inner_size(const std::string& label, PhysicalSize size) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  const int scale = scale_of(**window);
+  const int width = std::max(1, static_cast<int>(std::ceil(double(size.width) / scale)));
+  const int height = std::max(1, static_cast<int>(std::ceil(double(size.height) / scale)));
+  GtkWindow* gtk = GTK_WINDOW((*window)->window);
+  if (!gtk_widget_get_realized((*window)->window)) gtk_window_set_default_size(gtk, width, height);
+  gtk_window_resize(gtk, width, height);
+  return ok_status();
+}
+
+Status GtkShell::set_resizable(const std::string& label, bool on) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_window_set_resizable(GTK_WINDOW((*window)->window), on);
+  return ok_status();
+}
+
+void GtkShell::apply_functions(Window& window) {
+  GdkWindow* gdk = gtk_widget_get_window(window.window);
+  if (!gdk) return;  // applied on realize
+  // With GDK_FUNC_ALL set, the other bits name the functions taken away.
+  int functions = GDK_FUNC_ALL;
+  if (!window.minimizable) functions |= GDK_FUNC_MINIMIZE;
+  if (!window.maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
+}
+
+Status GtkShell::set_minimizable(const std::string& label, bool on) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  (*window)->minimizable = on;
+  apply_functions(**window);
+  return ok_status();
+}
+
+Status GtkShell::set_maximizable(const std::string& label, bool on) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  (*window)->maximizable = on;
+  apply_functions(**window);
+  return ok_status();
+}
+
+Status GtkShell::set_skip_taskbar(const std::string& label, bool on) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW((*window)->window), on);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW((*window)->window), on);
+  return ok_status();
+}
+
+Status GtkShell::set_always_on_top(const std::string& label, bool on) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  gtk_window_set_keep_above(GTK_WINDOW((*window)->window), on);
+  return ok_status();
+}
+
+Result<bool> GtkShell::is_minimized(const std::string& label) const {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  return (*window)->minimized;
+}
+
+Result<bool> GtkShell::is_maximized(const std::string& label) const {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  return (*window)->maximized;
+}
+
+Result<PhysicalSize> GtkShell::inner_size(const std::string& label) const {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW((*window)->window), &width, &height);
+  const int scale = scale_of(**window);
+  return PhysicalSize{static_cast<uint32_t>(width * scale), static_cast<uint32_t>(height * scale)};
+}
+
+Status GtkShell::set_event_handler(const std::string& label, WindowEventHandler handler) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  (*window)->handler = std::move(handler);
+  return ok_status();
+}
+
+Status GtkShell::evaluate_script(const std::string& label, const std::string& script) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW((*window)->view), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+  return ok_status();
+}
+
+void GtkShell::attach_menu(Window& window) {
+  if (window.menu_bar) {
+    gtk_widget_destroy(window.menu_bar);
+    window.menu_bar = nullptr;
+  }
+  if (!app_menu_ || window.own_menu_removed) return;
+  window.menu_bar = build_menu_bar(*app_menu_, [this](const std::string& id) {
+    if (menu_handler_) menu_handler_(id);
+  });
+  gtk_box_pack_start(GTK_BOX(window.box), window.menu_bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(window.menu_bar);
+}
+
+Status GtkShell::install_app_menu(const MenuBar& menu) {
+  app_menu_ = menu;
+  for (auto& [label, window] : windows_) attach_menu(*window);
+  write_menu_dump();
+  return ok_status();
+}
+
+Status GtkShell::remove_menu(const std::string& label) {
+  auto window = find(label);
+  if (!window) return make_error(window.error());
+  (*window)->own_menu_removed = true;
+  attach_menu(**window);
+  write_menu_dump();
+  return ok_status();
+}
+
+void GtkShell::set_menu_handler(MenuActivationHandler handler) { menu_handler_ = std::move(handler); }
+
+void GtkShell::write_menu_dump() const {
+  if (!options_.menu_dump_path) return;
+  // Only bars that GTK has realised on a shown window count: that is what the user sees.
+  std::string out;
+  for (const auto& [label, window] : windows_) {
+    out += "[" + label + "]";
+    if (window->menu_bar && gtk_widget_get_realized(window->menu_bar) &&
+        gtk_widget_get_mapped(window->window)) {
+      out += "\n" + describe_menu_bar(window->menu_bar);
+    } else {
+      out += " no menu bar\n";
+    }
+  }
+  const std::string temp = *options_.menu_dump_path + ".tmp";
+  {
+    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    file << out;
+  }
+  std::rename(temp.c_str(), options_.menu_dump_path->c_str());
+}
+
+}  // namespace girandel::platform::gtk

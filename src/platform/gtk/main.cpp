@@ -1,0 +1,94 @@
+// The desktop program: the app's logic over the GTK layer.
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "app/app_config.h"
+#include "app/app_states.h"
+#include "app/dispatcher.h"
+#include "app/startup.h"
+#include "platform/asset_table.h"
+#include "platform/gtk/gio_launcher.h"
+#include "platform/gtk/gtk_dialogs.h"
+#include "platform/gtk/gtk_event_loop.h"
+#include "platform/gtk/gtk_shell.h"
+#include "platform/linux/environment.h"
+#include "platform/linux/ini_registry.h"
+#include "platform/linux/thread_pool.h"
+#include "platform/platform.h"
+
+namespace girandel::generated {
+const platform::AssetTable& asset_table();
+}
+
+namespace {
+
+using namespace girandel;
+
+std::vector<std::string> registry_files(const platform::Environment& environment) {
+  std::vector<std::string> files;
+  if (auto config = environment.config_dir()) files.push_back(*config + "/girandel/registry.ini");
+  files.push_back("/etc/girandel/registry.ini");
+  return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_set_prgname(std::string(app::kPackageName).c_str());
+  gtk_init(&argc, &argv);
+  g_set_application_name(std::string(app::kProductName).c_str());
+
+  platform::linux_impl::ProcessEnvironment environment;
+  platform::linux_impl::IniRegistry registry(registry_files(environment));
+  platform::gtk::GtkEventLoop loop;
+  platform::linux_impl::ThreadPool pool(std::max(2u, std::thread::hardware_concurrency()));
+
+  platform::gtk::ShellOptions options;
+  options.assets = &generated::asset_table();
+  options.content_security_policy = std::string(app::content_security_policy());
+  if (const char* dump = g_getenv("GIRANDEL_MENU_DUMP")) options.menu_dump_path = dump;
+  platform::gtk::GtkShell shell(std::move(options));
+  auto lookup = [&shell](const std::string& label) { return shell.gtk_window(label); };
+  platform::gtk::GtkFileDialogs dialogs(lookup);
+  platform::gtk::GtkTaskDialog task_dialog(lookup);
+  platform::gtk::GioLauncher launcher;
+
+  platform::Platform platform{shell,    loop,     pool,     dialogs, task_dialog,
+                              launcher, registry, environment};
+  app::AppStates states;
+  app::Dispatcher dispatcher(platform, states);
+
+  shell.set_command_handler([&dispatcher](const platform::gtk::CommandCall& call,
+                                          platform::gtk::CommandReply reply) {
+    app::Caller caller{call.window_label, call.page_url};
+    dispatcher.dispatch(caller, call.name, std::string_view(call.args_json),
+                        app::Reply([reply = std::move(reply)](app::Answer answer) {
+                          if (answer.ok) {
+                            reply(true, answer.value.dump(-1, ' ', false,
+                                                          app::Json::error_handler_t::replace));
+                          } else {
+                            reply(false, answer.error);
+                          }
+                        }));
+  });
+  shell.set_external_link_handler([&launcher](const std::string& uri) {
+    (void)launcher.open_uri(uri);
+  });
+  shell.set_last_window_closed_handler([&loop] { (void)loop.request_exit(0); });
+
+  // Created hidden; the set-up step sizes and maximizes it, frontend_ready shows it.
+  if (auto created = shell.create_window(app::main_window_spec()); !created) {
+    std::fprintf(stderr, "girandel: cannot create the main window: %s\n", created.error().c_str());
+    return 1;
+  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  app::start_app(platform, states, args, [&loop](const std::string& error) {
+    std::fprintf(stderr, "girandel: the application cannot run: %s\n", error.c_str());
+    (void)loop.request_exit(101);
+  });
+
+  return loop.run();
+}

@@ -1,0 +1,450 @@
+#!/usr/bin/python3
+"""The real desktop program under Xvfb and openbox, checked through what it does: its windows,
+their titles and states, the screen, the files it writes and the page's own report (the test
+page puts it in the main window's title).
+
+Usage: run_desktop_tests.py PROGRAM OUT_DIR [--only name,...] [--skip name,...]
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+PREFIX = "girandel-test:"
+GREEN = (32, 160, 96)  # what the test page's WebGL canvas clears to
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Display:
+    """Xvfb on a free display number with openbox on it; both stop with the harness."""
+
+    def __init__(self, out_dir):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        deadline = time.time() + 15
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_fd)
+        check(number.strip(), "Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=open(os.path.join(out_dir, "openbox.log"), "w"))
+        wait_for(lambda: self.run(["wmctrl", "-m"], check_rc=False).returncode == 0, 10,
+                 "openbox to manage the display")
+
+    def run(self, args, check_rc=True):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
+        if check_rc and result.returncode != 0:
+            raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
+        return result
+
+    def windows(self):
+        """Managed, mapped client windows: (id, x, y, width, height, title)."""
+        out = self.run(["wmctrl", "-l", "-G"], check_rc=False).stdout
+        found = []
+        for line in out.splitlines():
+            parts = line.split(None, 7)
+            if len(parts) < 7:
+                continue
+            title = parts[7] if len(parts) == 8 else ""
+            # wmctrl puts the client machine's name before the title.
+            found.append((parts[0], int(parts[2]), int(parts[3]), int(parts[4]), int(parts[5]),
+                          title))
+        return found
+
+    def titled(self, predicate):
+        return [w for w in self.windows() if predicate(w[5])]
+
+    def net_wm_state(self, window_id):
+        return self.run(["xprop", "-id", window_id, "_NET_WM_STATE"]).stdout
+
+    def pixel(self, image, x, y):
+        out = subprocess.run(["convert", image, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                             capture_output=True, text=True, timeout=20).stdout.strip()
+        # srgb(32,160,96)
+        inside = out[out.index("(") + 1:out.index(")")]
+        return tuple(int(float(v)) for v in inside.split(",")[:3])
+
+    def stop(self):
+        for process in (self.wm, self.xvfb):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.time() + timeout
+    last = None
+    while time.time() < deadline:
+        last = predicate()
+        if last:
+            return last
+        time.sleep(0.1)
+    raise Failure(f"timed out after {timeout} s waiting for {what}")
+
+
+class Program:
+    """One run of the program in a home of its own; the working folder is that home."""
+
+    def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False):
+        self.display = display
+        self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
+        self.config = os.path.join(self.home, "config")
+        os.makedirs(os.path.join(self.config, "girandel"))
+        if registry_lang is not None:
+            with open(os.path.join(self.config, "girandel", "registry.ini"), "w") as f:
+                f.write("[Software\\Morvenda\\Girandel]\n")
+                f.write(f"Installer Language={registry_lang}\n")
+        if fake_browser:
+            self.install_fake_browser()
+        self.menu_dump = os.path.join(self.home, "menu.txt")
+        env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
+                   XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8")
+        self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
+        # Bounded whatever the test does, so nothing can hang the run.
+        self.process = subprocess.Popen(["timeout", "-k", "5", "90", program], cwd=self.home, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
+
+    def install_fake_browser(self):
+        # GIO's default handler for web links in this home: a script noting the URI it got.
+        script = os.path.join(self.home, "fake-browser")
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s" "$1" > "$HOME/opened-uri.txt.tmp"\n'
+                    'mv "$HOME/opened-uri.txt.tmp" "$HOME/opened-uri.txt"\n')
+        os.chmod(script, 0o755)
+        applications = os.path.join(self.home, "data", "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "fake-browser.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Fake browser\n"
+                    f"Exec={script} %u\nNoDisplay=true\n"
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(self.config, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n"
+                    "x-scheme-handler/http=fake-browser.desktop\n")
+
+    def main_window(self):
+        found = self.display.titled(lambda t: t.startswith(PREFIX))
+        return found[0] if found else None
+
+    def report(self):
+        window = self.main_window()
+        if not window:
+            return None
+        # wmctrl may shorten nothing, but read the property itself to be sure of the whole text.
+        out = self.display.run(["xprop", "-id", window[0], "-notype", "_NET_WM_NAME"]).stdout
+        text = out.split("=", 1)[1].strip()
+        return json.loads(json.loads(text)[len(PREFIX):])
+
+    def wait_report(self, predicate, timeout, what):
+        def probe():
+            report = self.report()
+            return report if report and predicate(report) else None
+        return wait_for(probe, timeout, what)
+
+    def key(self, keys):
+        window = self.main_window()
+        check(window, "no main window to type into")
+        self.display.run(["xdotool", "windowactivate", "--sync", window[0]], check_rc=False)
+        # Real key events to the focused window: GTK ignores synthetic ones sent to a window.
+        self.display.run(["xdotool", "key", keys])
+
+    def click(self, x, y):
+        # No --sync: it waits for a motion that never comes when the pointer is already there.
+        self.display.run(["xdotool", "mousemove", str(x), str(y)])
+        time.sleep(0.1)
+        self.display.run(["xdotool", "click", "1"])
+
+    def file(self, name):
+        path = os.path.join(self.home, name)
+        return open(path, "rb").read() if os.path.exists(path) else None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(5)
+        self.log.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# The tests. Each gets a fresh program run.
+
+def test_splash_then_maximized_main_with_the_page_drawn(ctx):
+    program = ctx.start("splash")
+    splash = wait_for(lambda: ctx.display.titled(lambda t: t == "Girandel"), 15, "the splash window")
+    _, x, y, width, height, _ = splash[0]
+    check((width, height) == (300, 300), f"splash is {width}x{height}, not 300x300")
+    check(program.main_window() is None, "the main window showed before the page was ready")
+    report = program.wait_report(lambda r: r["ready"], 20, "the page to call frontend_ready")
+    wait_for(lambda: not ctx.display.titled(lambda t: t == "Girandel"), 5, "the splash to close")
+    main = program.main_window()
+    state = ctx.display.net_wm_state(main[0])
+    check("_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state,
+          f"main window not maximized: {state.strip()}")
+    check(main[3] >= 1200 and main[4] >= 700, f"main window is only {main[3]}x{main[4]}")
+    check(report["webgl"], "the page got no WebGL context")
+    time.sleep(0.5)
+    shot = os.path.join(ctx.out_dir, "main-window.png")
+    ctx.display.run(["import", "-window", "root", shot])
+    for px, py in ((200, 200), (640, 420), (1100, 700)):
+        colour = ctx.display.pixel(shot, px, py)
+        check(all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)),
+              f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}")
+
+
+VIDEO_COMMANDS = {"configure_video_avi_encoder", "start_avi_encoding_session",
+                  "append_avi_encoding_frame", "finish_avi_encoding_session",
+                  "abort_avi_encoding_session", "get_installed_video_avi_encoders"}
+
+
+def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
+    program = ctx.start("bridge")
+    report = program.wait_report(lambda r: r["stayed"] is not None, 25, "the page's command report")
+    check(report["bridge"] and report["origin"] == "girandel://localhost",
+          f"bridge {report['bridge']} at origin {report['origin']}")
+    commands = report["commands"]
+    pending = []
+    for name, answer in commands.items():
+        if "firstKey" not in answer:
+            continue
+        if answer.get("error") == f"Command {name} not found":
+            pending.append(name)
+            continue
+        key = answer["firstKey"]
+        want = (f"invalid args `{key}` for command `{name}`: "
+                f"command {name} missing required key {key}")
+        check(not answer["ok"] and answer["error"] == want,
+              f"{name} with no arguments answered {answer}, not {want!r}")
+    check(commands["frontend_ready"] == {"ok": True, "value": True}, f"{commands['frontend_ready']}")
+    check(commands["get_app_version"] == {"ok": True, "value": "1.2.4"}, f"{commands['get_app_version']}")
+    check(commands["Quit_app"] == {"ok": False, "error": "Command Quit_app not found"},
+          f"{commands['Quit_app']}")
+    check(commands["set_window_title"]["error"].startswith("invalid args `title` for command `set_window_title`"),
+          f"{commands['set_window_title']}")
+    for name, answer in commands.items():
+        base = name.replace(" (run)", "")
+        if (base != "Quit_app" and answer.get("error") == f"Command {base} not found"
+                and base not in pending):
+            pending.append(base)
+    if "resize_current_window" not in pending:
+        check(commands["resize_current_window (run)"]["error"].startswith(
+            "invalid args `width` for command `resize_current_window`"),
+            f"{commands['resize_current_window (run)']}")
+    if "save_text_file_to_path" not in pending:
+        check(commands["save_text_file_to_path (run)"] == {"ok": True, "value": True},
+              f"{commands['save_text_file_to_path (run)']}")
+        check(program.file("bridge-text.txt") == "olá, engrenagens\n".encode(),
+              f"bridge-text.txt holds {program.file('bridge-text.txt')!r}")
+    if "save_binary_file_to_path" not in pending:
+        check(program.file("bridge-bytes.bin") == bytes([0, 1, 127, 128, 255]),
+              f"bridge-bytes.bin holds {program.file('bridge-bytes.bin')!r}")
+        long = bytes((i * 7) & 255 for i in range(10000))
+        check(program.file("bridge-long.bin") == long, "bridge-long.bin does not hold the 10000 bytes")
+        bad = commands["save_binary_file_to_path (run)++"]
+        check(not bad["ok"] and bad["error"].startswith("invalid args `bytes` for command"),
+              f"a byte list holding 256 answered {bad}")
+        check(program.file("bridge-bad.bin") is None, "a refused byte list wrote a file")
+    if "open_external_url" not in pending:
+        check(not commands["open_external_url (run)"]["ok"], "an ftp URL was opened")
+    # The fence around the page.
+    check(not report["inlineRan"], "an inline script ran despite the content security policy")
+    for directive in ("img-src", "connect-src"):
+        check(directive in report["csp"], f"no {directive} violation reported: {report['csp']}")
+    check(any(d.startswith("script-src") for d in report["csp"]), f"inline script not refused: {report['csp']}")
+    check(report["dataImage"] and report["blobImage"],
+          f"data: image {report['dataImage']}, blob: image {report['blobImage']}")
+    check(report["popupBlocked"], "window.open made a webview")
+    check(report["stayed"], "the page navigated away from the app scheme")
+    ctx.note(f"commands not in the app yet: {', '.join(sorted(set(pending))) or 'none'}"
+             f" (video commands belong to a later issue: {sorted(VIDEO_COMMANDS & set(pending))})")
+    non_video = sorted(set(pending) - VIDEO_COMMANDS)
+    if ctx.strict:
+        check(not non_video, f"commands not reached: {non_video}")
+
+
+def test_web_link_goes_to_the_desktops_browser_and_the_page_stays(ctx):
+    program = ctx.start("link", fake_browser=True)
+    program.wait_report(lambda r: r["stayed"] is not None, 25, "the page to be ready")
+    main = program.main_window()
+    # The link sits in the page's bottom right corner.
+    program.click(main[1] + main[3] - 80, main[2] + main[4] - 30)
+    opened = wait_for(lambda: program.file("opened-uri.txt"), 10, "the fake browser to be started")
+    check(opened == b"https://example.invalid/girandel-link?x=1", f"the browser got {opened!r}")
+    time.sleep(0.5)
+    report = program.report()
+    check(report is not None and report["ready"], "the page went away after the link")
+    check(report["clicks"] == 1, f"clicks {report['clicks']}")
+
+
+def test_close_request_reaches_the_page_and_quit_app_ends_the_program(ctx):
+    program = ctx.start("close")
+    program.wait_report(lambda r: r["ready"], 20, "the page to be ready")
+    main = program.main_window()
+    ctx.display.run(["wmctrl", "-i", "-c", main[0]])
+    program.wait_report(lambda r: r["close"] == 1, 5, "girandel-app-close-requested in the page")
+    ctx.display.run(["wmctrl", "-i", "-c", main[0]])
+    program.wait_report(lambda r: r["close"] == 2, 5, "a second close event")
+    check(program.process.poll() is None, "the program ended on a refused close")
+    program.key("q")
+    code = program.process.wait(10)
+    check(code == 0, f"quit_app ended the program with code {code}")
+
+
+def test_menu_shows_the_installer_language(ctx):
+    for lang_value, first_menu, item in (("1046", "_Arquivo", "_Novo"), ("1033", "_File", "_New")):
+        program = ctx.start(f"menu-{lang_value}", registry_lang=lang_value)
+        program.wait_report(lambda r: r["ready"], 20, "the page to be ready")
+        dump = wait_for(lambda: (open(program.menu_dump).read()
+                                 if os.path.exists(program.menu_dump) else None), 5, "the menu dump")
+        main_part = dump.split("[main]", 1)[1].split("\n[", 1)[0]
+        check(main_part.startswith("\n" + first_menu + "\n"), f"main menu for {lang_value}: {main_part!r}")
+        check(f"\n  {item}\n" in main_part, f"no {item} under {first_menu}: {main_part!r}")
+        check("[splash]" not in dump or "[splash] no menu bar" in dump, f"splash has a menu: {dump!r}")
+        program.stop()
+
+
+def test_aux_window_disables_the_main_window_until_closed(ctx):
+    program = ctx.start("aux")
+    program.wait_report(lambda r: r["ready"], 20, "the page to be ready")
+    program.click(100, 400)
+    program.wait_report(lambda r: r["clicks"] == 1, 5, "a click on the enabled main window")
+    program.key("a")
+    report = program.wait_report(lambda r: "open_aux_window (run)" in r["commands"], 10,
+                                 "open_aux_window's answer")
+    check(report["commands"]["open_aux_window (run)"] == {"ok": True, "value": True},
+          f"{report['commands']['open_aux_window (run)']}")
+    aux = wait_for(lambda: ctx.display.titled(lambda t: t == "Sobre"), 10, "the About window")
+    _, x, y, width, height, _ = aux[0]
+    check((width, height) == (600, 380), f"About window is {width}x{height}")
+    program.click(60, 400)
+    time.sleep(1.0)
+    check(program.report()["clicks"] == 1, "the main window took a click while disabled")
+    ctx.display.run(["wmctrl", "-i", "-c", aux[0][0]])
+    wait_for(lambda: not ctx.display.titled(lambda t: t == "Sobre"), 5, "the About window to close")
+    program.click(80, 420)
+    program.wait_report(lambda r: r["clicks"] == 2, 5, "a click once the main window is enabled again")
+
+
+def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
+    program = ctx.start("resize")
+    program.wait_report(lambda r: r["ready"], 20, "the page to be ready")
+    state_file = os.path.join(program.config, "com.morvenda.girandel", "window-state.json")
+    time.sleep(0.5)
+    check(not os.path.exists(state_file), "window-state.json written while maximized")
+    main = program.main_window()
+    ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
+    time.sleep(0.3)
+    ctx.display.run(["xdotool", "windowsize", "--sync", main[0], "900", "650"])
+
+    def written():
+        return open(state_file).read() if os.path.exists(state_file) else None
+    text = wait_for(written, 5, "window-state.json")
+    stored = json.loads(text)
+    check(text == '{\n  "width": %d,\n  "height": %d\n}' % (stored["width"], stored["height"]),
+          f"window-state.json is {text!r}")
+    check(abs(stored["width"] - 900) <= 2 and abs(stored["height"] - 650) <= 40,
+          f"stored {stored} after a resize to 900x650")
+
+
+TESTS = [
+    ("splash", test_splash_then_maximized_main_with_the_page_drawn),
+    ("bridge", test_bridge_reaches_every_command_and_the_page_is_fenced),
+    ("link", test_web_link_goes_to_the_desktops_browser_and_the_page_stays),
+    ("close", test_close_request_reaches_the_page_and_quit_app_ends_the_program),
+    ("menu", test_menu_shows_the_installer_language),
+    ("aux", test_aux_window_disables_the_main_window_until_closed),
+    ("resize", test_resizing_the_unmaximized_main_window_writes_window_state),
+]
+
+
+class Context:
+    def __init__(self, display, program, out_dir, strict):
+        self.display, self.program, self.out_dir, self.strict = display, program, out_dir, strict
+        self.runs = []
+        self.notes = []
+
+    def start(self, name, registry_lang=None, fake_browser=False):
+        run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser)
+        self.runs.append(run)
+        return run
+
+    def note(self, text):
+        self.notes.append(text)
+
+    def stop_all(self):
+        for run in self.runs:
+            run.stop()
+        self.runs = []
+
+
+def main():
+    args = sys.argv[1:]
+    program, out_dir = os.path.abspath(args[0]), os.path.abspath(args[1])
+    only = skip = None
+    if "--only" in args:
+        only = set(args[args.index("--only") + 1].split(","))
+    if "--skip" in args:
+        skip = set(args[args.index("--skip") + 1].split(","))
+    os.makedirs(out_dir, exist_ok=True)
+    display = Display(out_dir)
+    failed = 0
+    passed = 0
+    try:
+        ctx = Context(display, program, out_dir, strict="--strict" in args)
+        for name, test in TESTS:
+            if (only and name not in only) or (skip and name in skip):
+                print(f"SKIP {name}: {test.__name__}")
+                continue
+            started = time.time()
+            try:
+                test(ctx)
+                passed += 1
+                print(f"PASS {name}: {test.__name__} ({time.time() - started:.1f} s)")
+            except Exception as error:  # noqa: BLE001 - every failure is reported, then the next test runs
+                failed += 1
+                print(f"FAIL {name}: {test.__name__}: {error}")
+                if not isinstance(error, Failure):
+                    traceback.print_exc()
+            finally:
+                ctx.stop_all()
+            for text in ctx.notes:
+                print(f"     note: {text}")
+            ctx.notes = []
+    finally:
+        display.stop()
+    print(f"desktop tests: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,178 @@
+#include "app/machine_services.h"
+
+#include <filesystem>
+
+#include "app/text.h"
+#include "app/unsaved_changes.h"
+#include "app_harness.h"
+
+namespace girandel::app {
+namespace {
+
+using platform::RegistryNumber;
+using platform::RegistryOther;
+using platform::RegistryText;
+using platform::RegistryTextList;
+using platform::RegistryValue;
+using testing::Harness;
+
+TEST(InstallerLanguage, RecognisedCodesFromEveryKindOfValue) {
+  struct Case {
+    std::optional<RegistryValue> value;
+    std::optional<std::string> lang;
+  };
+  for (const Case& c : {
+           Case{RegistryText{"1046"}, "pt"},
+           Case{RegistryNumber{1033}, "en"},
+           Case{RegistryNumber{1046}, "pt"},
+           Case{RegistryText{" pt-BR "}, "pt"},
+           Case{RegistryText{"PortugueseBR"}, "pt"},
+           Case{RegistryText{"Portuguese (Brazilian)"}, "pt"},
+           Case{RegistryText{"EN_us"}, "en"},
+           Case{RegistryText{"English (United States)"}, std::nullopt},
+           Case{RegistryNumber{3082}, std::nullopt},
+           Case{RegistryTextList{{"en"}}, "en"},
+           Case{RegistryTextList{{"en", "pt"}}, std::nullopt},
+           Case{RegistryOther{"qword"}, std::nullopt},
+           Case{RegistryText{""}, std::nullopt},
+           Case{std::nullopt, std::nullopt},
+       }) {
+    Harness h;
+    if (c.value) h.fake.registry.values[{std::string(kInstallerKey), "Installer Language"}] = *c.value;
+    EXPECT_EQ(read_installer_language(h.fake.registry), c.lang);
+    const Answer a = h.call("get_installer_selected_language");
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.value, c.lang ? Json(*c.lang) : Json(nullptr));
+  }
+}
+
+struct GuideHarness : Harness {
+  testing::TempDir dir;
+  GuideHarness() {
+    std::filesystem::create_directories(dir.path / "bin/docs");
+    std::filesystem::create_directories(dir.path / "share/docs");
+    fake.environment.executable = dir.file("bin/girandel");
+    fake.environment.resources = dir.file("share");
+  }
+  void place(const std::string& where, const std::string& name) {
+    testing::write(dir.file(where + "/docs/" + name), "%PDF");
+  }
+};
+
+TEST(UserGuide, TheGuideOfTheLanguageBesideTheProgramWinsOverTheResourceFolder) {
+  GuideHarness h;
+  h.place("bin", "Girandel User's Guide.pdf");
+  h.place("share", "Girandel User's Guide.pdf");
+  h.place("share", "Girandel Guia do usuário.pdf");
+  EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "EN"}}).value, true);
+  EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "de"}}).value, true);
+  EXPECT_EQ(h.fake.launcher.files,
+            (std::vector<std::string>{h.dir.file("bin/docs/Girandel User's Guide.pdf"),
+                                      h.dir.file("share/docs/Girandel Guia do usuário.pdf")}));
+}
+
+TEST(UserGuide, AMissingGuideOrAFailedViewerAnswersItsText) {
+  GuideHarness h;
+  // A folder of the guide's name is not the guide.
+  std::filesystem::create_directories(h.dir.path / "bin/docs/Girandel User's Guide.pdf");
+  EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "en"}}).error,
+            "User guide file not found: docs/Girandel User's Guide.pdf");
+  EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "pt"}}).error,
+            "User guide file not found: docs/Girandel Guia do usuário.pdf");
+  h.place("share", "Girandel Guia do usuário.pdf");
+  h.fake.launcher.failure = "No application is registered as handling this file";
+  EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "pt"}}).error,
+            "No application is registered as handling this file");
+  EXPECT_TRUE(h.fake.launcher.uris.empty());
+}
+
+TEST(ExternalUrl, OnlyHttpAndHttpsReachTheLauncherTrimmedAndUnchanged) {
+  struct Case {
+    std::string url;
+    std::string error;  // empty: opened
+  };
+  const std::string scheme_error = "Only http:// and https:// URLs are supported.";
+  for (const Case& c : {
+           Case{"  https://example.org/download?a=1&b=$(rm -rf ~)  ", ""},
+           Case{"\xC2\xA0http://example.org\t", ""},
+           Case{"ftp://example.org", scheme_error},
+           Case{"mailto:a@example.org", scheme_error},
+           Case{"HTTPS://example.org", scheme_error},
+           Case{"file:///etc/passwd", scheme_error},
+           Case{"javascript:alert(1)", scheme_error},
+           Case{"http:/", scheme_error},
+           Case{"", "URL is empty."},
+           Case{" \t\n", "URL is empty."},
+       }) {
+    Harness h;
+    const Answer a = h.call("open_external_url", Json{{"url", c.url}});
+    if (c.error.empty()) {
+      EXPECT_EQ(a.value, true) << c.url;
+      ASSERT_EQ(h.fake.launcher.uris.size(), 1u);
+      EXPECT_EQ(h.fake.launcher.uris[0], std::string(trim_white_space(c.url)));
+    } else {
+      EXPECT_EQ(a.error, c.error) << c.url;
+      EXPECT_TRUE(h.fake.launcher.uris.empty());
+    }
+  }
+  Harness h;
+  h.fake.launcher.failure = "No such file or directory (os error 2)";
+  EXPECT_EQ(h.call("open_external_url", Json{{"url", "https://x.org"}}).error,
+            "No such file or directory (os error 2)");
+}
+
+TEST(UnsavedChanges, TheQuestionInEitherLanguageWithTheNameAsReceived) {
+  struct Case {
+    std::string name;
+    std::string lang;
+    std::string content;
+  };
+  for (const Case& c : {Case{"plan.girx", "EN", "Do you want to save changes to plan.girx?"},
+                        Case{"", "en", "Do you want to save changes to ?"},
+                        Case{" Sem Título ", "pt", "Deseja salvar as alterações em  Sem Título ?"},
+                        Case{"a", "en-US", "Deseja salvar as alterações em a?"},
+                        Case{"a", "english", "Deseja salvar as alterações em a?"},
+                        Case{"a", "", "Deseja salvar as alterações em a?"}}) {
+    Harness h;
+    h.fake.task_dialog.answer = platform::TaskButton::Yes;
+    EXPECT_EQ(h.call("show_unsaved_changes_dialog", Json{{"projectName", c.name}, {"lang", c.lang}})
+                  .value,
+              "save");
+    ASSERT_EQ(h.fake.task_dialog.shown.size(), 1u);
+    const auto& shown = h.fake.task_dialog.shown[0];
+    EXPECT_EQ(shown.content, c.content);
+    EXPECT_EQ(shown.title, "Girandel");
+    EXPECT_EQ(shown.owner_label, "main");
+    EXPECT_EQ(shown.default_button, platform::TaskButton::Yes);
+    EXPECT_TRUE(shown.yes && shown.no && shown.cancel && shown.allow_cancellation);
+  }
+}
+
+TEST(UnsavedChanges, EachButtonHasItsAnswerAndADialogThatCannotShowCancels) {
+  Harness h;
+  const Json args{{"projectName", "p"}, {"lang", "pt"}};
+  h.fake.task_dialog.answer = platform::TaskButton::No;
+  EXPECT_EQ(h.call("show_unsaved_changes_dialog", args).value, "dont_save");
+  h.fake.task_dialog.answer = platform::TaskButton::Cancel;
+  EXPECT_EQ(h.call("show_unsaved_changes_dialog", args).value, "cancel");
+  h.fake.task_dialog.failure = "cannot show";
+  EXPECT_EQ(h.call("show_unsaved_changes_dialog", args).value, "cancel");
+  // Without a main window the dialog still shows, unowned.
+  h.fake.task_dialog.failure.reset();
+  h.fake.task_dialog.answer = platform::TaskButton::Yes;
+  h.fake.shell.add_window("about", {});
+  h.fake.shell.destroy("main");
+  EXPECT_EQ(h.call("show_unsaved_changes_dialog", args,
+                   {"about", "girandel://localhost/index.html"})
+                .value,
+            "save");
+  EXPECT_EQ(h.fake.task_dialog.shown.back().owner_label, std::nullopt);
+  EXPECT_EQ(h.call("show_unsaved_changes_dialog", Json{{"projectName", "p"}},
+                   {"about", "girandel://localhost/index.html"})
+                .error,
+            "invalid args `lang` for command `show_unsaved_changes_dialog`: command "
+            "show_unsaved_changes_dialog missing required key lang");
+}
+
+}  // namespace
+}  // namespace girandel::app
