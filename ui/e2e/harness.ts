@@ -1,6 +1,8 @@
 // The browser tests' harness: a static server for the built page on loopback, Debian's Chromium
 // through playwright-core with a fresh profile, and the page opened once the editor has mounted.
-// The 3D view and export tests reuse it.
+// The 3D view and export tests reuse it. Tests of the editor's forms run without WebGL: this machine
+// draws WebGL in software, a frame of the turning train costs hundreds of milliseconds there, and the
+// editor must keep working without its 3D view anyway.
 
 import { createReadStream } from 'node:fs';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
@@ -64,18 +66,24 @@ export const chromiumFlags = [
   '--disable-sync',
 ];
 
+export interface BrowserOptions {
+  /** With false, the browser offers no WebGL and the page's 3D view stays empty. */
+  webgl?: boolean;
+}
+
 export interface BrowserSession {
   context: BrowserContext;
+  webgl: boolean;
   close(): Promise<void>;
 }
 
 /** Headless Chromium with a profile of its own, removed when the session closes. */
-export async function launchChromium(): Promise<BrowserSession> {
+export async function launchChromium({ webgl = true }: BrowserOptions = {}): Promise<BrowserSession> {
   const profile = await mkdtemp(join(tmpdir(), 'girandel-e2e-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: chromiumFlags,
+    args: webgl ? chromiumFlags : [...chromiumFlags, '--disable-3d-apis'],
     acceptDownloads: true,
     viewport: { width: 1280, height: 900 },
   });
@@ -83,6 +91,7 @@ export async function launchChromium(): Promise<BrowserSession> {
   context.setDefaultTimeout(15_000);
   return {
     context,
+    webgl,
     async close() {
       await context.close();
       await rm(profile, { recursive: true, force: true });
@@ -98,8 +107,8 @@ export interface PageOptions {
 const openedTabs = new WeakMap<BrowserSession, Page[]>();
 
 /**
- * A new tab on the editor, resolved once the editor has mounted and its 3D view has drawn its first
- * frame. Tabs opened before in the session are closed: each would keep drawing its 3D view in
+ * A new tab on the editor, resolved once the editor has mounted and, with WebGL, its 3D view has drawn
+ * its first frame. Tabs opened before in the session are closed: each would keep drawing its 3D view in
  * software and slow down the tab under test.
  */
 export async function openEditor(session: BrowserSession, url: string, options: PageOptions = {}): Promise<Page> {
@@ -119,7 +128,7 @@ export async function openEditor(session: BrowserSession, url: string, options: 
   await page.goto(url);
   await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
   // Building the solids and the metallic look's environment can take seconds in software WebGL.
-  await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
+  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
   return page;
 }
 
@@ -166,10 +175,10 @@ export interface E2EEnvironment {
 }
 
 /** Server and browser for one test file, started before its tests and stopped after them. */
-export async function startEnvironment(): Promise<E2EEnvironment> {
+export async function startEnvironment(options: BrowserOptions = {}): Promise<E2EEnvironment> {
   const server = await startStaticServer();
   try {
-    return { server, session: await launchChromium() };
+    return { server, session: await launchChromium(options) };
   } catch (error) {
     await server.close();
     throw error;

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, type ReactNode } from 'react';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
 import { PlanetaryScene } from '../../view/PlanetaryScene';
 import { formTexts } from '../formTexts';
@@ -43,11 +43,13 @@ export function EditorScene({ children }: EditorSceneProps) {
     [store],
   );
   const shared = gear.shared;
+  // The export's overlay covers the view; drawing it meanwhile would only slow the export down.
+  const [exporting, setExporting] = useState(false);
 
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
       <div className="editor-scene-view">
-        <SceneErrorBoundary>
+        <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -75,12 +77,13 @@ export function EditorScene({ children }: EditorSceneProps) {
           onHiddenPartsChange={onHiddenPartsChange}
           showDesignTree={preferences.showPartsTree}
           gearAppearance={preferences.gearAppearance}
+          paused={exporting}
         />
         </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
         <ViewControls />
-        <ExportActions />
+        <ExportActions onRunningChange={setExporting} />
       </div>
       {children}
     </div>

@@ -16,8 +16,13 @@ const labels = {
   pt: { stl: 'Exportar para STL', dxf: 'Exportar para DXF 3D' },
 } as const;
 
+export interface ExportActionsProps {
+  /** Told when an export starts and when it ends. */
+  onRunningChange?: (running: boolean) => void;
+}
+
 /** The two export buttons and, while an export runs, its progress overlay. */
-export function ExportActions() {
+export function ExportActions({ onRunningChange }: ExportActionsProps) {
   const { store } = useEditorServices();
   const lang = useEditorSelector((s) => s.lang);
   const [running, setRunning] = useState<{ format: ExportFormat; progress: ExportProgress } | null>(null);
@@ -26,6 +31,7 @@ export function ExportActions() {
   const run = async (format: ExportFormat) => {
     if (busy.current) return;
     busy.current = true;
+    onRunningChange?.(true);
     // The train as it stands when the button is pressed; later edits do not reach this export.
     const { editor, lang: current } = store.getState();
     const request = exportRequestOf({
@@ -50,6 +56,7 @@ export function ExportActions() {
     } finally {
       busy.current = false;
       setRunning(null);
+      onRunningChange?.(false);
     }
   };
 

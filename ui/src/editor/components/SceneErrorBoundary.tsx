@@ -1,10 +1,12 @@
 import { Component, type ReactNode } from 'react';
 
 export interface SceneErrorBoundaryProps {
+  /** Shown in place of the view once it has failed (no WebGL, a lost context, a broken solid). */
+  failureText: string;
   children?: ReactNode;
 }
 
-/** A failure inside the 3D view leaves the rest of the editor working; the view is left empty. */
+/** A failure inside the 3D view leaves the rest of the editor working and says why the view is empty. */
 export class SceneErrorBoundary extends Component<SceneErrorBoundaryProps, { failed: boolean }> {
   override state = { failed: false };
 
@@ -17,6 +19,11 @@ export class SceneErrorBoundary extends Component<SceneErrorBoundaryProps, { fai
   }
 
   override render() {
-    return this.state.failed ? null : this.props.children;
+    if (!this.state.failed) return this.props.children;
+    return (
+      <p className="editor-scene-failed" role="status" data-testid="scene-failed">
+        {this.props.failureText}
+      </p>
+    );
   }
 }
