@@ -131,6 +131,12 @@ describe('3D view in the editor', () => {
     await sunRow.getByRole('button', { name: 'Hide from rendering' }).waitFor();
     const shown = colourSpread(await sceneShot(page), sunColour, background).share;
     assert.ok(Math.abs(shown - before) < before * 0.2, `sun colour ${(shown * 100).toFixed(2)} % after undo`);
+    // A new project shows every part again, without a step that Undo could take back.
+    await sunRow.getByRole('button', { name: 'Hide from rendering' }).click();
+    await sunRow.getByRole('button', { name: 'Show in rendering' }).waitFor();
+    await page.getByTestId('action-new').click();
+    await sunRow.getByRole('button', { name: 'Hide from rendering' }).waitFor();
+    assert.equal(await page.getByTestId('action-undo').isDisabled(), true);
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });

@@ -65,7 +65,7 @@ export interface PlanetarySceneProps {
   backlashPlanetsOnly?: boolean;
   planetaryGearProfiles?: readonly StageGearProfileInput[];
   visibilityResetToken?: number;
-  phaseResetToken?: number;
+  phaseResetToken?: number | string;
   couplings?: readonly Coupling[];
   hiddenParts?: ReadonlySet<string>;
   onHiddenPartsChange?: (hidden: Set<string>) => void;

@@ -27,6 +27,7 @@ export function EditorScene({ children }: EditorSceneProps) {
   const hiddenList = useEditorSelector((s) => s.editor.hiddenParts);
   const preferences = useEditorSelector((s) => s.editor.preferences);
   const camera = useEditorSelector((s) => s.editor.camera);
+  const newProjects = useEditorSelector((s) => s.newProjects);
 
   const profiles = useMemo(() => buildGearProfileSettings(gear, stages, preferences).planetaryGearProfiles, [gear, stages, preferences]);
   const hidden = useMemo(() => new Set(hiddenList), [hiddenList]);
@@ -78,6 +79,8 @@ export function EditorScene({ children }: EditorSceneProps) {
           showDesignTree={preferences.showPartsTree}
           gearAppearance={preferences.gearAppearance}
           paused={exporting}
+          visibilityResetToken={newProjects}
+          phaseResetToken={`${newProjects}|ve0`}
         />
         </SceneErrorBoundary>
       </div>
