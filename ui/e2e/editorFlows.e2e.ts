@@ -6,7 +6,7 @@ import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText,
 
 let env: E2EEnvironment;
 before(async () => {
-  env = await startEnvironment();
+  env = await startEnvironment({ webgl: false });
 });
 after(() => stopEnvironment(env));
 
@@ -25,6 +25,23 @@ const trainShown = (page: Page) =>
       .filter((el) => !(el as HTMLElement).closest('[data-testid=section-gear]'))
       .map((el) => `${el.getAttribute('data-testid')}=${(el as HTMLInputElement).value}`),
   );
+
+describe('editor without WebGL', () => {
+  it('says so in place of the 3D view, in the chosen language, and the train is still solved', async () => {
+    for (const [lang, text] of [
+      ['en', /^The 3D view could not be shown in this browser/],
+      ['pt', /^Não foi possível mostrar a vista 3D neste navegador/],
+    ] as const) {
+      const page = await open(lang);
+      await waitForText(page.getByTestId('scene-failed'), text);
+      assert.equal(await page.locator('canvas').count(), 0);
+      await page.getByTestId('sun-1').fill('20');
+      await page.getByTestId('sun-1').press('Enter');
+      await waitForText(page.getByTestId('result-error'), lang === 'en' ? /^Error: Planetary 1: / : /^Erro: Planetária 1: /);
+      assert.deepEqual(pageErrors(page), []);
+    }
+  });
+});
 
 describe('undo and redo', () => {
   it('take back an edit together with its corrections and bring it again', async () => {

@@ -5,7 +5,7 @@ import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnviro
 
 let env: E2EEnvironment;
 before(async () => {
-  env = await startEnvironment();
+  env = await startEnvironment({ webgl: false });
 });
 after(() => stopEnvironment(env));
 

@@ -1,6 +1,8 @@
 // The browser tests' harness: a static server for the built page on loopback, Debian's Chromium
 // through playwright-core with a fresh profile, and the page opened once the editor has mounted.
-// The 3D view and export tests reuse it.
+// The 3D view and export tests reuse it. Tests of the editor's forms run without WebGL: this machine
+// draws WebGL in software, a frame of the turning train costs hundreds of milliseconds there, and the
+// editor must keep working without its 3D view anyway.
 
 import { createReadStream } from 'node:fs';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
@@ -64,25 +66,32 @@ export const chromiumFlags = [
   '--disable-sync',
 ];
 
+export interface BrowserOptions {
+  /** With false, the browser offers no WebGL and the page's 3D view stays empty. */
+  webgl?: boolean;
+}
+
 export interface BrowserSession {
   context: BrowserContext;
+  webgl: boolean;
   close(): Promise<void>;
 }
 
 /** Headless Chromium with a profile of its own, removed when the session closes. */
-export async function launchChromium(): Promise<BrowserSession> {
+export async function launchChromium({ webgl = true }: BrowserOptions = {}): Promise<BrowserSession> {
   const profile = await mkdtemp(join(tmpdir(), 'girandel-e2e-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
-    args: chromiumFlags,
+    args: webgl ? chromiumFlags : [...chromiumFlags, '--disable-3d-apis'],
     acceptDownloads: true,
     viewport: { width: 1280, height: 900 },
   });
-  // Fail fast: every step of these tests takes well under a second.
-  context.setDefaultTimeout(5_000);
+  // Every step takes well under a second alone; the 3D view drawn in software slows a busy machine.
+  context.setDefaultTimeout(15_000);
   return {
     context,
+    webgl,
     async close() {
       await context.close();
       await rm(profile, { recursive: true, force: true });
@@ -95,9 +104,17 @@ export interface PageOptions {
   storage?: Record<string, string>;
 }
 
-/** A new tab on the editor, resolved once the editor has marked itself mounted. */
+const openedTabs = new WeakMap<BrowserSession, Page[]>();
+
+/**
+ * A new tab on the editor, resolved once the editor has mounted and, with WebGL, its 3D view has drawn
+ * its first frame. Tabs opened before in the session are closed: each would keep drawing its 3D view in
+ * software and slow down the tab under test.
+ */
 export async function openEditor(session: BrowserSession, url: string, options: PageOptions = {}): Promise<Page> {
+  for (const old of openedTabs.get(session)?.splice(0) ?? []) await old.close().catch(() => undefined);
   const page = await session.context.newPage();
+  openedTabs.set(session, [page]);
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   errorsOf.set(page, errors);
@@ -110,6 +127,8 @@ export async function openEditor(session: BrowserSession, url: string, options: 
   }, options.storage ?? {});
   await page.goto(url);
   await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
+  // Building the solids and the metallic look's environment can take seconds in software WebGL.
+  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
   return page;
 }
 
@@ -118,14 +137,14 @@ export const pageErrors = (page: Page): string[] => errorsOf.get(page) ?? [];
 const errorsOf = new WeakMap<Page, string[]>();
 
 /** Waits until the locator's text (or input value) equals `expected`; fails with what it last saw. */
-export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 5_000): Promise<void> {
+export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 15_000): Promise<void> {
   const deadline = Date.now() + timeout;
   let last = '';
   for (;;) {
     try {
       last = await locator.evaluate((el) =>
         el instanceof HTMLInputElement || el instanceof HTMLSelectElement ? el.value : (el.textContent ?? ''),
-      undefined, { timeout: 500 });
+      undefined, { timeout: 3_000 });
       if (typeof expected === 'string' ? last === expected : expected.test(last)) return;
     } catch {
       last = '(not found)';
@@ -156,10 +175,10 @@ export interface E2EEnvironment {
 }
 
 /** Server and browser for one test file, started before its tests and stopped after them. */
-export async function startEnvironment(): Promise<E2EEnvironment> {
+export async function startEnvironment(options: BrowserOptions = {}): Promise<E2EEnvironment> {
   const server = await startStaticServer();
   try {
-    return { server, session: await launchChromium() };
+    return { server, session: await launchChromium(options) };
   } catch (error) {
     await server.close();
     throw error;

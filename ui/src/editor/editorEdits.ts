@@ -191,13 +191,17 @@ function withTimeScale(state: EditorState, timeScale: number): EditorState {
   return timeScale === state.timeScale ? state : { ...state, timeScale };
 }
 
-/** New project: the initial train and gear data; time scale, decimals, other preferences and hidden parts stay. */
+/**
+ * New project: the initial train and gear data; time scale, decimals and other preferences stay.
+ * Every part shows again, in this same step (the view, told of the new project, would show them
+ * anyway, but as a step of its own that Undo could take back).
+ */
 function newProject(state: EditorState): EditorState {
   const fresh = initialEditorState(state.preferences);
   return afterLoad({
     ...fresh,
     preferences: { ...state.preferences, cameraProjection: 'orthographic' },
-    hiddenParts: state.hiddenParts,
+    hiddenParts: [],
     timeScale: state.timeScale,
     camera: {
       zoom: 1,

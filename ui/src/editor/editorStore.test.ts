@@ -83,6 +83,23 @@ describe('undo and redo', () => {
   });
 });
 
+describe('new project', () => {
+  it('brings the initial train back with every part shown and a fresh history, keeping the time scale', () => {
+    const { store } = makeStore();
+    store.dispatch({ type: 'addPlanetary' });
+    store.dispatch({ type: 'setTimeScaleFromSlider', position: 3 });
+    store.dispatch({ type: 'setPartHidden', key: 'sun-1', hidden: true });
+    const timeScale = store.getState().editor.timeScale;
+    expect(store.getState().newProjects).toBe(0);
+    store.dispatch({ type: 'newProject' });
+    const { editor, availability, newProjects } = store.getState();
+    const initial = initialEditorState(defaultPreferences('en'));
+    expect(editor.stages).toEqual(initial.stages);
+    expect([editor.hiddenParts, editor.timeScale, newProjects]).toEqual([[], timeScale, 1]);
+    expect(availability).toEqual({ canUndo: false, canRedo: false });
+  });
+});
+
 describe('results while typing', () => {
   it('wait until 500 ms after the last key, and follow a chosen member at once', () => {
     const { store, timers } = makeStore();

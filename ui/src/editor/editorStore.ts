@@ -30,6 +30,8 @@ export interface EditorSnapshot {
   computed: ResultsOutcome;
   shown: ResultsOutcome;
   scene: SceneResultProps;
+  /** New projects started since the store was made; the view starts afresh on each. */
+  newProjects: number;
 }
 
 export interface EditorStoreOptions {
@@ -72,6 +74,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
   let lastTypedAt: number | null = null;
   let pendingCopy: TimerHandle | null = null;
   let snapshot: EditorSnapshot | null = null;
+  let newProjects = 0;
   const listeners = new Set<() => void>();
 
   function evaluate(state: EditorState): ResultsOutcome {
@@ -138,7 +141,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
 
   return {
     getState() {
-      snapshot ??= { editor, lang, availability: undoRedoAvailability(history), computed, shown, scene };
+      snapshot ??= { editor, lang, availability: undoRedoAvailability(history), computed, shown, scene, newProjects };
       return snapshot;
     },
     subscribe(listener) {
@@ -149,6 +152,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
       const wasExample = editor.panelExample !== null;
       const next = applyEditorEdit(editor, edit);
       const load = edit.type === 'newProject' || edit.type === 'recallSavedRelation' || edit.type.startsWith('loadExample');
+      if (edit.type === 'newProject') newProjects += 1;
       commit(next, edit.type === 'newProject' ? 'reset' : 'edit', load && next !== editor);
       if (edit.type === 'newProject') options.onExampleLoaded?.(null);
       else if (wasExample && editor.panelExample === null) options.onExampleLoaded?.(null);

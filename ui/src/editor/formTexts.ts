@@ -33,6 +33,7 @@ const pt = {
   gearDataButton: 'Dados das engrenagens',
   language: 'Idioma',
   scene: 'Vista 3D',
+  sceneUnavailable: 'Não foi possível mostrar a vista 3D neste navegador; o restante do editor funciona normalmente.',
 } as const;
 
 export type FormTextKey = keyof typeof pt;
@@ -67,6 +68,7 @@ const en: Readonly<Record<FormTextKey, string>> = {
   gearDataButton: 'Gear data',
   language: 'Language',
   scene: '3D view',
+  sceneUnavailable: 'The 3D view could not be shown in this browser; the rest of the editor works as usual.',
 };
 
 export const formTexts: Readonly<Record<Language, Readonly<Record<FormTextKey, string>>>> = { pt, en };

@@ -45,7 +45,6 @@ export function buildExportGearGeometry(
     shape.holes.push(new Path(circlePoints(boreRadius, 20).reverse()));
   }
   const geo = new ExtrudeGeometry(shape, extrudeOptions(depth));
-  geo.computeVertexNormals();
   return { geo, rp: outline.pitchRadius };
 }
 
@@ -66,7 +65,6 @@ export function buildExportRingGeometry(
   const shape = new Shape(circlePoints(radius, 128));
   shape.holes.push(new Path(toVectors(cleanOutline(outline.points).reverse())));
   const geo = new ExtrudeGeometry(shape, extrudeOptions(depth));
-  geo.computeVertexNormals();
   return { geo, rp: outline.pitchRadius };
 }
 

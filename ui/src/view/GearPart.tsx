@@ -1,9 +1,9 @@
 import { useRef } from 'react';
 import { CylinderGeometry, type BufferGeometry, type Group } from 'three';
 import { rimRecessOf, viewScale } from './gearPartSizes';
-import { applyHelicalTwist, buildAnnulusGeometry, buildGearGeometry } from './gearSolids';
+import { applyHelicalTwist, buildAnnulusGeometry, buildGearGeometry, isTwisted } from './gearSolids';
 import { usePartMaterial } from './usePartMaterial';
-import { useDisposable, useDisposables } from './useDisposable';
+import { useDisposable, useSharedDisposables } from './useDisposable';
 import { useTurning } from './useTurning';
 import { baseTurn, externalRootRadius, limitBoreToRoot, rimRecess, type ViewGearSettings } from './viewDimensions';
 
@@ -61,10 +61,11 @@ export function GearPart({
   const eInner = recess?.innerEdgeMm ?? 0;
   const eOuter = recess?.outerEdgeMm ?? 0;
 
-  const solids = useDisposables((): BufferGeometry[] => {
+  const solidsKey = ['gear', teeth, moduleMm, pressureAngleRad, extrudeDepth, boreMm, helixAngleRad, backlash, applyTrochoidFillet, K, kappa, eInner, eOuter].map(String).join('|');
+  const solids = useSharedDisposables(solidsKey, (): BufferGeometry[] => {
     const rp = (teeth * moduleMm) / 2;
     const gear = (depth: number, bore: number, curve: number) =>
-      buildGearGeometry(teeth, moduleMm, pressureAngleRad, depth, bore, backlash, curve, applyTrochoidFillet, K).geo;
+      buildGearGeometry(teeth, moduleMm, pressureAngleRad, depth, bore, backlash, curve, applyTrochoidFillet, K, isTwisted(helixAngleRad)).geo;
     const twist = (geo: BufferGeometry) => applyHelicalTwist(geo, helixAngleRad, extrudeDepth, rp, extrudeDepth / 2);
     if (!recess) return [twist(gear(extrudeDepth, boreMm, 10))];
     const base = twist(gear(extrudeDepth - kappa, boreMm, 10));
@@ -73,7 +74,7 @@ export function GearPart({
     const outer = gear(kappa, eOuter, rimRecess.outerCapCurveSegments);
     outer.translate(0, 0, extrudeDepth - kappa);
     return [base, inner, twist(outer)];
-  }, [teeth, moduleMm, pressureAngleRad, extrudeDepth, boreMm, helixAngleRad, backlash, applyTrochoidFillet, K, kappa, eInner, eOuter]);
+  });
 
   const liningRadius = limitBoreToRoot(holeRadius, externalRootRadius(teeth, rVisual, 1.25 * K));
   const boreLining = useDisposable(

@@ -9,6 +9,7 @@ import { CameraInitializer } from './CameraInitializer';
 import { CameraStateTracker } from './CameraStateTracker';
 import { CouplingConnectors } from './CouplingConnectors';
 import { FirstFrameSignal } from './FirstFrameSignal';
+import { FrameLoopSwitch } from './FrameLoopSwitch';
 import { FrontViewController } from './FrontViewController';
 import { KeyboardOrbit } from './KeyboardOrbit';
 import { MetallicEnvironment } from './MetallicEnvironment';
@@ -64,13 +65,15 @@ export interface PlanetarySceneProps {
   backlashPlanetsOnly?: boolean;
   planetaryGearProfiles?: readonly StageGearProfileInput[];
   visibilityResetToken?: number;
-  phaseResetToken?: number;
+  phaseResetToken?: number | string;
   couplings?: readonly Coupling[];
   hiddenParts?: ReadonlySet<string>;
   onHiddenPartsChange?: (hidden: Set<string>) => void;
   showDesignTree?: boolean;
   gearAppearance?: 'solid' | 'metallic';
   onRenderCanvasReady?: (canvas: HTMLCanvasElement) => void;
+  /** Draws no frames while true (the page covers the view, as during an export). */
+  paused?: boolean;
 }
 
 const noCouplings: readonly Coupling[] = [];
@@ -110,6 +113,7 @@ function PlanetarySceneView({
   showDesignTree = true,
   gearAppearance = 'solid',
   onRenderCanvasReady,
+  paused = false,
 }: PlanetarySceneProps) {
   const scene = useMemo(
     () =>
@@ -242,6 +246,7 @@ function PlanetarySceneView({
           })}
           <CouplingConnectors connectors={connectors} appearance={scene.appearance} carrierOmega={carrierOmega} carrierKey={carrierKey} />
           <FirstFrameSignal />
+          <FrameLoopSwitch paused={paused} />
         </Canvas>
       </div>
       {showDesignTree && (

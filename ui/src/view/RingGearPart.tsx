@@ -1,10 +1,10 @@
 import { useRef } from 'react';
 import type { Group } from 'three';
 import { MetallicSheath } from './MetallicSheath';
-import { applyHelicalTwist, buildRingGearGeometry } from './gearSolids';
+import { applyHelicalTwist, buildRingGearGeometry, isTwisted } from './gearSolids';
 import { viewScale } from './gearPartSizes';
 import { usePartMaterial } from './usePartMaterial';
-import { useDisposable } from './useDisposable';
+import { useSharedDisposables } from './useDisposable';
 import { useTurning } from './useTurning';
 import { baseTurn, type ViewGearSettings } from './viewDimensions';
 
@@ -43,11 +43,13 @@ export function RingGearPart({
   useTurning(spin, localOmega, resetOn, 'part');
   const { moduleMm, pressureAngleRad, extrudeDepth, ringThickness, interferenceK: K, appearance } = settings;
   const backlash = backlashOverride ?? settings.backlash;
-  const solid = useDisposable(() => {
-    const ring = buildRingGearGeometry(teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K);
+  const solidKey = ['ring', teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, helixAngleRad].map(String).join('|');
+  const [solid] = useSharedDisposables(solidKey, () => {
+    const twisted = isTwisted(helixAngleRad);
+    const ring = buildRingGearGeometry(teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, twisted);
     applyHelicalTwist(ring.geo, helixAngleRad, extrudeDepth, ring.rp, extrudeDepth / 2);
-    return Object.assign(ring.geo, { outerRadiusMm: ring.outerRadius });
-  }, [teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, helixAngleRad]);
+    return [Object.assign(ring.geo, { outerRadiusMm: ring.outerRadius })];
+  });
   const material = usePartMaterial({ colour: color, appearance, metalness: 0.4, roughness: 0.4 });
   const s = viewScale(teeth, moduleMm, rVisual);
   const H = thickness * extrudeDepth;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { Box3, BufferGeometry } from 'three';
-import { applyHelicalTwist, buildAnnulusGeometry, buildGearGeometry, buildRingGearGeometry, extrudeSteps } from './gearSolids';
+import { applyHelicalTwist, buildAnnulusGeometry, buildGearGeometry, buildRingGearGeometry, extrudeSteps, isTwisted } from './gearSolids';
 
 const a20 = (20 * Math.PI) / 180;
 const box = (g: BufferGeometry) => new Box3().setFromBufferAttribute(g.getAttribute('position') as never);
@@ -49,6 +49,31 @@ describe('gear solids', () => {
     expect(extrudeSteps(1e9, 200_000)).toBe(1);
     const huge = buildGearGeometry(1e7, 1, a20, 10).geo;
     expect(huge.getAttribute('position').count).toBeLessThan(50_000);
+  });
+});
+
+describe('steps along the depth', () => {
+  const depthsOf = (geo: BufferGeometry) => {
+    const pos = geo.getAttribute('position');
+    return new Set(Array.from({ length: pos.count }, (_, i) => Math.round(pos.getZ(i) * 1e6) / 1e6)).size;
+  };
+  const boxOf = (geo: BufferGeometry) => {
+    geo.computeBoundingBox();
+    return [geo.boundingBox!.min.toArray(), geo.boundingBox!.max.toArray()].flat().map((v) => Number(v.toFixed(9)));
+  };
+  it('cut a solid that will be twisted into slices and leave a straight one whole, with the same outline', () => {
+    const solids = [
+      (twisted: boolean) => buildGearGeometry(24, 1, a20, 10, 3, 0, 10, true, 1, twisted).geo,
+      (twisted: boolean) => buildRingGearGeometry(60, 1, a20, 10, 0, 5, false, 1, twisted).geo,
+    ];
+    for (const build of solids) {
+      const sliced = build(true);
+      const whole = build(false);
+      expect([depthsOf(sliced), depthsOf(whole)]).toEqual([6, 2]);
+      expect(boxOf(whole)).toEqual(boxOf(sliced));
+      expect(whole.getAttribute('position').count).toBeLessThan(sliced.getAttribute('position').count / 2);
+    }
+    expect([isTwisted(0), isTwisted(1e-7), isTwisted(-0.2), isTwisted(Number.NaN)]).toEqual([false, false, true, false]);
   });
 });
 

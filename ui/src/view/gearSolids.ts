@@ -26,7 +26,12 @@ const emptyGeometry = (): BufferGeometry => {
   return geo;
 };
 
-export function extrudeSteps(depth: number, contourPoints: number): number {
+/** Whether `applyHelicalTwist` bends a solid at this helix angle. */
+export const isTwisted = (helixAngle: number): boolean => Number.isFinite(helixAngle) && Math.abs(helixAngle) >= 1e-6;
+
+/** A solid that is not twisted has straight side walls: one step along the depth draws the same. */
+export function extrudeSteps(depth: number, contourPoints: number, twisted = true): number {
+  if (!twisted) return 1;
   const wanted = Math.max(1, Math.round(depth * 0.5));
   const byBudget = Math.floor(sideWallPointBudget / Math.max(1, contourPoints));
   return Math.max(1, Math.min(wanted, maxExtrudeSteps, byBudget));
@@ -43,11 +48,9 @@ function circlePath(radius: number): Path {
   return path;
 }
 
-function extrude(shape: Shape, depth: number, curveSegments: number, steps: number): BufferGeometry {
-  const geo = new ExtrudeGeometry(shape, { depth, bevelEnabled: false, curveSegments, steps });
-  geo.computeVertexNormals();
-  return geo;
-}
+// The extrusion computes its vertex normals itself.
+const extrude = (shape: Shape, depth: number, curveSegments: number, steps: number): BufferGeometry =>
+  new ExtrudeGeometry(shape, { depth, bevelEnabled: false, curveSegments, steps });
 
 export interface GearSolid {
   geo: BufferGeometry;
@@ -64,6 +67,7 @@ export function buildGearGeometry(
   curveSegments = 10,
   undercut = false,
   K = 1,
+  twisted = true,
 ): GearSolid {
   const outline = buildToothOutline(teeth, module, pressureAngle, 1, 1.25, backlash, undercut, 1, 0.45, K);
   if (outline.points.length < 3 || !Number.isFinite(depth) || depth <= 0) {
@@ -75,7 +79,7 @@ export function buildGearGeometry(
   const bore = limitBoreToRoot(boreRadius, outline.rootRadius);
   const segments = curveResolution(curveSegments);
   if (bore > 0) shape.holes.push(circlePath(bore));
-  const steps = extrudeSteps(depth, outline.points.length);
+  const steps = extrudeSteps(depth, outline.points.length, twisted);
   return { geo: extrude(shape, depth, segments, steps), rp: outline.pitchRadius };
 }
 
@@ -105,6 +109,7 @@ export function buildRingGearGeometry(
   ringThickness = 5,
   wideTipFillets = false,
   K = 1,
+  twisted = true,
 ): RingSolid {
   const t = Math.max(0, finiteOr(ringThickness, 5));
   const b = Math.max(finiteOr(backlash, 0), -Math.max(0, t - 0.01));
@@ -133,7 +138,7 @@ export function buildRingGearGeometry(
   }
   const shape = new Shape(outer);
   shape.holes.push(new Path(toVectors(outline.points).reverse()));
-  const steps = extrudeSteps(depth, n + outline.points.length);
+  const steps = extrudeSteps(depth, n + outline.points.length, twisted);
   return { geo: extrude(shape, depth, 10, steps), rp: outline.pitchRadius, outerRadius: R };
 }
 
@@ -148,7 +153,7 @@ export function applyHelicalTwist(
   pitchRadius: number,
   centreZ = depth / 2,
 ): BufferGeometry {
-  if (!Number.isFinite(helixAngle) || Math.abs(helixAngle) < 1e-6) return geo;
+  if (!isTwisted(helixAngle)) return geo;
   if (!Number.isFinite(depth) || depth <= 0 || !Number.isFinite(pitchRadius) || pitchRadius <= 0) return geo;
   const pos = geo.getAttribute('position');
   if (!pos || pos.count === 0) return geo;

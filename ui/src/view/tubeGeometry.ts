@@ -11,7 +11,7 @@ export function buildTubeGeometry(innerRadius: number, outerRadius: number, zSta
     shape.holes.push(hole);
   }
   const geo = new ExtrudeGeometry(shape, { depth: length, bevelEnabled: false, curveSegments: 48, steps: 1 });
+  // The extrusion computed the normals; moving it along z leaves them as they are.
   geo.translate(0, 0, zStart);
-  geo.computeVertexNormals();
   return geo;
 }

@@ -9,9 +9,9 @@ import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExampleConfigurations } from './ExampleConfigurations';
 import { GearDataDialog } from './GearDataDialog';
 import { InputDataPanel } from './InputDataPanel';
+import { EditorScene } from './EditorScene';
 import { ProjectFileInput } from './ProjectFileInput';
 import { ResultsPanel } from './ResultsPanel';
-import { ScenePlaceholder } from './ScenePlaceholder';
 
 /** Raised on the window, and marked on the document root, once the editor has mounted. */
 export const editorReadyEvent = 'girandel-editor-ready';
@@ -84,12 +84,12 @@ export function EditorLayout() {
       <div className="editor-main">
         <InputDataPanel gearDataExpanded={gearDataExpanded} onToggleGearData={() => setGearDataExpanded((v) => !v)} />
         <div className="editor-right">
-          <ScenePlaceholder>
+          <EditorScene>
             <ExampleConfigurations onChoose={(configurationId) => {
               const example = store.getState().editor.panelExample;
               if (example) thenResetForm(() => store.dispatch({ type: 'loadExampleConfiguration', example, configurationId }))();
             }} />
-          </ScenePlaceholder>
+          </EditorScene>
           <ResultsPanel />
         </div>
       </div>

@@ -1,0 +1,49 @@
+// STL and DXF export of each example in headless Chromium on the built page, with the 3D view
+// mounted: the time in the page from the button's click to the archive handed to the download, the
+// time until the browser reports the download, and the archive's size. Three rounds, medians.
+// Run: npm run bench:export-page
+
+import { stat } from 'node:fs/promises';
+import { openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
+
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const env = await startEnvironment();
+try {
+  const page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
+  await page.setViewportSize({ width: 1280, height: 720 });
+  page.setDefaultTimeout(120_000);
+  // In the page: the click on an export button, and the archive's blob turned into a download link.
+  await page.evaluate(() => {
+    const w = window as unknown as { benchClick: number; benchBlob: number };
+    document.addEventListener('click', (e) => {
+      if ((e.target as HTMLElement).closest?.('[data-testid^=action-export-]')) w.benchClick = performance.now();
+    }, true);
+    const make = URL.createObjectURL.bind(URL);
+    URL.createObjectURL = (blob: Blob | MediaSource) => {
+      w.benchBlob = performance.now();
+      return make(blob);
+    };
+  });
+  for (let i = 1; i <= 4; i++) {
+    await page.getByTestId(`action-example-${i}`).click();
+    for (const format of ['stl', 'dxf'] as const) {
+      const inPage: number[] = [];
+      const seen: number[] = [];
+      let size = 0;
+      for (let round = 0; round < 3; round++) {
+        const start = Date.now();
+        const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId(`action-export-${format}`).dispatchEvent('click')]);
+        seen.push(Date.now() - start);
+        inPage.push(await page.evaluate(() => {
+          const w = window as unknown as { benchClick: number; benchBlob: number };
+          return w.benchBlob - w.benchClick;
+        }));
+        size = (await stat(await download.path())).size;
+      }
+      console.log(`EX${i} ${format}: ${median(inPage).toFixed(0)} ms in the page, ${median(seen)} ms to the download event, ${(size / 1e6).toFixed(2)} MB`);
+    }
+  }
+} finally {
+  await stopEnvironment(env);
+}

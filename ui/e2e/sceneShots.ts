@@ -1,0 +1,131 @@
+// Screenshots of the 3D view and what the scene tests read from them: how much is drawn, how much
+// of it carries a palette colour (by hue, since lighting changes brightness), and where.
+
+import type { Page } from 'playwright-core';
+import { decodePng, type RgbaImage } from './png';
+import { preferencesRecord } from './harness';
+
+export const sceneCanvas = 'canvas[data-scene-ready="true"]';
+
+/** The stored preferences with the given look and parts tree; the rest as the harness has them. */
+export function scenePreferences(gearAppearance: 'solid' | 'metallic', showPartsTree = false): string {
+  return JSON.stringify({ ...JSON.parse(preferencesRecord()), gearAppearance, showPartsTree });
+}
+
+/** Resolves after `count` frames of the page. */
+export async function frames(page: Page, count = 3): Promise<void> {
+  await page.evaluate(async (n) => {
+    for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(r));
+  }, count);
+}
+
+/**
+ * The canvas's own pixels, read in a frame callback asked for from outside the frame loop: such a
+ * callback runs after the scene's own in that frame, so the drawing buffer holds the new frame
+ * (with nothing floating over it). Quicker than a screenshot of the page by far.
+ */
+export async function sceneShot(page: Page): Promise<RgbaImage> {
+  await page.locator(sceneCanvas).waitFor({ timeout: 10_000 });
+  await frames(page, 1);
+  const url = await page.evaluate(
+    (selector) =>
+      new Promise<string>((resolve, reject) => {
+        const canvas = document.querySelector<HTMLCanvasElement>(selector);
+        if (!canvas) reject(new Error('no scene canvas'));
+        else requestAnimationFrame(() => resolve(canvas.toDataURL('image/png')));
+      }),
+    sceneCanvas,
+  );
+  return decodePng(new Uint8Array(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64')));
+}
+
+function rgbOf(hex: string): [number, number, number] {
+  const n = Number.parseInt(hex.replace('#', ''), 16);
+  return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
+}
+
+function hsv(r: number, g: number, b: number): { h: number; s: number; v: number } {
+  const max = Math.max(r, g, b);
+  const min = Math.min(r, g, b);
+  const d = max - min;
+  let h = 0;
+  if (d > 0) {
+    if (max === r) h = ((g - b) / d) % 6;
+    else if (max === g) h = (b - r) / d + 2;
+    else h = (r - g) / d + 4;
+    h = (h * 60 + 360) % 360;
+  }
+  return { h, s: max === 0 ? 0 : d / max, v: max / 255 };
+}
+
+const hueGap = (a: number, b: number) => Math.min(Math.abs(a - b), 360 - Math.abs(a - b));
+
+/** Lit and shaded copies of a saturated colour keep its hue; greys and highlights do not count. */
+export function matchesColour(hex: string, hueTolerance = 12): (r: number, g: number, b: number) => boolean {
+  const target = hsv(...rgbOf(hex));
+  return (r, g, b) => {
+    const p = hsv(r, g, b);
+    return p.s >= 0.35 && p.v >= 0.12 && hueGap(p.h, target.h) <= hueTolerance;
+  };
+}
+
+export interface ColourSpread {
+  /** Share of all pixels. */
+  share: number;
+  /** Mean distance of the matching pixels from the centre of the drawing, over its half width. */
+  meanRadius: number;
+}
+
+/** The box of everything that is not background. */
+function drawnBox(img: RgbaImage, background: string) {
+  const [br, bg, bb] = rgbOf(background);
+  let x0 = img.width;
+  let y0 = img.height;
+  let x1 = -1;
+  let y1 = -1;
+  let count = 0;
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const i = (y * img.width + x) * 4;
+      if (Math.abs(img.data[i] - br) + Math.abs(img.data[i + 1] - bg) + Math.abs(img.data[i + 2] - bb) <= 12) continue;
+      count++;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
+    }
+  }
+  return { x0, y0, x1, y1, share: count / (img.width * img.height) };
+}
+
+/** Share of the image that differs from the background colour. */
+export const drawnShare = (img: RgbaImage, background: string): number => drawnBox(img, background).share;
+
+export function colourSpread(img: RgbaImage, hex: string, background: string): ColourSpread {
+  const box = drawnBox(img, background);
+  const cx = (box.x0 + box.x1) / 2;
+  const cy = (box.y0 + box.y1) / 2;
+  const half = Math.max(1, (box.x1 - box.x0) / 2);
+  const match = matchesColour(hex);
+  let count = 0;
+  let radius = 0;
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const i = (y * img.width + x) * 4;
+      if (!match(img.data[i], img.data[i + 1], img.data[i + 2])) continue;
+      count++;
+      radius += Math.hypot(x - cx, y - cy) / half;
+    }
+  }
+  return { share: count / (img.width * img.height), meanRadius: count ? radius / count : Number.NaN };
+}
+
+/** Pixels whose colour differs by more than `threshold` in some channel. */
+export function differingPixels(a: RgbaImage, b: RgbaImage, threshold = 8): number {
+  if (a.width !== b.width || a.height !== b.height) return a.width * a.height;
+  let n = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    if (Math.abs(a.data[i] - b.data[i]) > threshold || Math.abs(a.data[i + 1] - b.data[i + 1]) > threshold || Math.abs(a.data[i + 2] - b.data[i + 2]) > threshold) n++;
+  }
+  return n;
+}

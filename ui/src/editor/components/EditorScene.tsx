@@ -1,0 +1,94 @@
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { buildGearProfileSettings } from '../../core/gearProfileSettings';
+import { PlanetaryScene } from '../../view/PlanetaryScene';
+import { formTexts } from '../formTexts';
+import { useEditorSelector, useEditorServices } from './editorContext';
+import { ExportActions } from './ExportActions';
+import { SceneErrorBoundary } from './SceneErrorBoundary';
+import { ViewControls } from './ViewControls';
+import './scene.css';
+
+export interface EditorSceneProps {
+  /** Boxes that float over the scene. */
+  children?: ReactNode;
+}
+
+/**
+ * The 3D view in the editor: the train and its speeds as the results road hands them over (after
+ * the typing delay), everything else (gear data, couplings, hidden parts, look, camera) at once.
+ */
+export function EditorScene({ children }: EditorSceneProps) {
+  const { store } = useEditorServices();
+  const lang = useEditorSelector((s) => s.lang);
+  const scene = useEditorSelector((s) => s.scene);
+  const stages = useEditorSelector((s) => s.editor.stages);
+  const gear = useEditorSelector((s) => s.editor.gear);
+  const couplings = useEditorSelector((s) => s.editor.couplings);
+  const hiddenList = useEditorSelector((s) => s.editor.hiddenParts);
+  const preferences = useEditorSelector((s) => s.editor.preferences);
+  const camera = useEditorSelector((s) => s.editor.camera);
+  const newProjects = useEditorSelector((s) => s.newProjects);
+
+  const profiles = useMemo(() => buildGearProfileSettings(gear, stages, preferences).planetaryGearProfiles, [gear, stages, preferences]);
+  const hidden = useMemo(() => new Set(hiddenList), [hiddenList]);
+  const onHiddenPartsChange = useCallback(
+    (next: Set<string>) => {
+      const current = new Set(store.getState().editor.hiddenParts);
+      if (next.size === 0 && current.size > 0) {
+        store.dispatch({ type: 'showAllParts' });
+        return;
+      }
+      for (const key of current) if (!next.has(key)) store.dispatch({ type: 'setPartHidden', key, hidden: false });
+      for (const key of next) if (!current.has(key)) store.dispatch({ type: 'setPartHidden', key, hidden: true });
+    },
+    [store],
+  );
+  const shared = gear.shared;
+  // The export's overlay covers the view; drawing it meanwhile would only slow the export down.
+  const [exporting, setExporting] = useState(false);
+
+  return (
+    <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
+      <div className="editor-scene-view">
+        <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
+        <PlanetaryScene
+          stages={scene.stages}
+          topologyKey={scene.topologyKey}
+          velocities={scene.velocities}
+          timeScale={scene.timeScale}
+          lang={lang}
+          cameraZoomMultiplier={camera.zoom}
+          cameraResetToken={camera.reset}
+          cameraZoomFitToken={camera.fit}
+          cameraFrontViewToken={camera.frontView}
+          cameraProjection={preferences.cameraProjection}
+          gearModule={shared.moduleMm}
+          gearPressureDeg={shared.pressureAngleDeg}
+          gearHelixDeg={shared.helixAngleDeg}
+          gearWidth={shared.gearWidth}
+          ringThickness={shared.ringThickness}
+          stageGapZ={shared.stageSpacing}
+          backlash={shared.backlash}
+          undercut={shared.undercut}
+          toothProfile={shared.toothProfile}
+          backlashPlanetsOnly={shared.backlashPlanetsOnly}
+          planetaryGearProfiles={profiles}
+          couplings={couplings}
+          hiddenParts={hidden}
+          onHiddenPartsChange={onHiddenPartsChange}
+          showDesignTree={preferences.showPartsTree}
+          gearAppearance={preferences.gearAppearance}
+          paused={exporting}
+          visibilityResetToken={newProjects}
+          phaseResetToken={`${newProjects}|ve0`}
+        />
+        </SceneErrorBoundary>
+      </div>
+      <div className="editor-scene-tools">
+        <ViewControls />
+        <ExportActions onRunningChange={setExporting} />
+      </div>
+      {children}
+    </div>
+  );
+}
