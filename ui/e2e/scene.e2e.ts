@@ -9,7 +9,7 @@ import { sceneBackground } from '../src/view/useSceneTheme';
 import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 import { encodePng } from './pngWrite';
 import type { RgbaImage } from './png';
-import { colourSpread, differingPixels, drawnShare, sceneShot, scenePreferences } from './sceneShots';
+import { colourSpread, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences } from './sceneShots';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -137,6 +137,34 @@ describe('3D view in the editor', () => {
     await page.getByTestId('action-new').click();
     await sunRow.getByRole('button', { name: 'Hide from rendering' }).waitFor();
     assert.equal(await page.getByTestId('action-undo').isDisabled(), true);
+    assert.deepEqual(pageErrors(page), []);
+    await page.close();
+  });
+
+  it('switches projection and look from the view controls, fitting the whole train in each projection', async () => {
+    const page = await openScene('solid');
+    const inside = (img: RgbaImage, label: string) => {
+      const box = drawnBounds(img, background);
+      assert.ok(box.x0 > 0 && box.y0 > 0 && box.x1 < img.width - 1 && box.y1 < img.height - 1,
+        `${label}: the train reaches the edge of the view (${box.x0}, ${box.y0}) to (${box.x1}, ${box.y1}) in ${img.width} x ${img.height}`);
+    };
+    const orthographic = await sceneShot(page);
+    inside(orthographic, 'orthographic');
+    const oldCanvas = await page.locator('canvas').elementHandle();
+    await page.getByTestId('view-projection').selectOption('perspective');
+    // A new projection is a new canvas, fitted to the train.
+    await page.waitForFunction((old) => !old?.isConnected && document.querySelector('canvas[data-scene-ready="true"]'), oldCanvas);
+    await page.waitForTimeout(300);
+    const perspective = await sceneShot(page);
+    inside(perspective, 'perspective');
+    assert.ok(drawnShare(perspective, background) > 0.05, 'the perspective view is drawn');
+    await page.getByTestId('view-appearance').selectOption('metallic');
+    await page.getByTestId('view-projection').selectOption('orthographic');
+    await page.waitForSelector('canvas[data-scene-ready="true"]');
+    const metallic = await sceneShot(page);
+    inside(metallic, 'metallic orthographic');
+    assert.ok(colourSpread(metallic, sunColour, background).share < colourSpread(orthographic, sunColour, background).share / 2,
+      'the metallic look does not paint the sun in its solid colour');
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });

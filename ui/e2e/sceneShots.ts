@@ -98,6 +98,9 @@ function drawnBox(img: RgbaImage, background: string) {
   return { x0, y0, x1, y1, share: count / (img.width * img.height) };
 }
 
+/** The box round everything that differs from the background colour. */
+export const drawnBounds = (img: RgbaImage, background: string) => drawnBox(img, background);
+
 /** Share of the image that differs from the background colour. */
 export const drawnShare = (img: RgbaImage, background: string): number => drawnBox(img, background).share;
 
