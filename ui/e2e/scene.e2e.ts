@@ -165,6 +165,12 @@ describe('3D view in the editor', () => {
     inside(metallic, 'metallic orthographic');
     assert.ok(colourSpread(metallic, sunColour, background).share < colourSpread(orthographic, sunColour, background).share / 2,
       'the metallic look does not paint the sun in its solid colour');
+    // Both are preferences, kept in the page storage for the next start.
+    await page.getByTestId('view-projection').selectOption('perspective');
+    await page.reload();
+    await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
+    assert.deepEqual([await page.getByTestId('view-projection').inputValue(), await page.getByTestId('view-appearance').inputValue()],
+      ['perspective', 'metallic']);
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });

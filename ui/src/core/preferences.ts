@@ -113,20 +113,26 @@ export function loadStoredPreferences(storage: TextStorage | null = pageStorage(
   return parsePreferences(value);
 }
 
+/** The nine fields in their fixed order. */
+const preferencesRecord = (preferences: Preferences): Preferences => ({
+  decimalSeparator: preferences.decimalSeparator,
+  dimensionUnit: preferences.dimensionUnit,
+  gearPitchStandard: preferences.gearPitchStandard,
+  decimals: preferences.decimals,
+  showPartsTree: preferences.showPartsTree,
+  exportVisibleOnly: preferences.exportVisibleOnly,
+  cameraProjection: preferences.cameraProjection,
+  windowLayoutMode: preferences.windowLayoutMode,
+  gearAppearance: preferences.gearAppearance,
+});
+
+/** Whether the two hold the same nine values. */
+export const samePreferences = (a: Preferences, b: Preferences): boolean =>
+  JSON.stringify(preferencesRecord(a)) === JSON.stringify(preferencesRecord(b));
+
 /** Writes the nine fields in their fixed order; a refused write is ignored. */
 export function storePreferences(preferences: Preferences, storage: TextStorage | null = pageStorage()): void {
-  const record: Preferences = {
-    decimalSeparator: preferences.decimalSeparator,
-    dimensionUnit: preferences.dimensionUnit,
-    gearPitchStandard: preferences.gearPitchStandard,
-    decimals: preferences.decimals,
-    showPartsTree: preferences.showPartsTree,
-    exportVisibleOnly: preferences.exportVisibleOnly,
-    cameraProjection: preferences.cameraProjection,
-    windowLayoutMode: preferences.windowLayoutMode,
-    gearAppearance: preferences.gearAppearance,
-  };
-  writeStoredText(storage, preferencesStorageKey, JSON.stringify(record));
+  writeStoredText(storage, preferencesStorageKey, JSON.stringify(preferencesRecord(preferences)));
 }
 
 export function hasStoredPreferences(storage: TextStorage | null = pageStorage()): boolean {

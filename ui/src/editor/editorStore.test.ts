@@ -83,6 +83,30 @@ describe('undo and redo', () => {
   });
 });
 
+describe('stored preferences', () => {
+  it('are handed over at the start and after every change of their values, undo included, and not otherwise', () => {
+    const told: string[] = [];
+    const store = createEditorStore({
+      lang: 'en',
+      preferences: defaultPreferences('en'),
+      timers: createManualTimers(1000),
+      onPreferencesChange: (p) => told.push(`${p.cameraProjection}/${p.gearAppearance}`),
+    });
+    store.dispatch({ type: 'setSunTeeth', stageId: 1, text: '30' });
+    store.dispatch({ type: 'applyPreferences', patch: { gearAppearance: 'metallic' } });
+    store.dispatch({ type: 'applyPreferences', patch: { gearAppearance: 'solid' } });
+    store.dispatch({ type: 'applyPreferences', patch: { gearAppearance: 'solid' } });
+    store.dispatch({ type: 'applyPreferences', patch: { cameraProjection: 'perspective' } });
+    store.undo();
+    expect(told).toEqual([
+      'orthographic/metallic',
+      'orthographic/solid',
+      'perspective/solid',
+      'orthographic/solid',
+    ]);
+  });
+});
+
 describe('new project', () => {
   it('brings the initial train back with every part shown and a fresh history, keeping the time scale', () => {
     const { store } = makeStore();

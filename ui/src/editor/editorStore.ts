@@ -1,7 +1,7 @@
 // A thin store around the pure engine: it holds the state and the undo history, runs the results
 // road after each change, and keeps the shown results still while the user is typing.
 
-import { defaultPreferences, type Preferences } from '../core/preferences';
+import { defaultPreferences, samePreferences, type Preferences } from '../core/preferences';
 import type { Language } from '../core/textDictionary';
 import { systemRandom, systemTimers, type TimerHandle, type Timers } from './clock';
 import { createDeferredNumberField, typedCommitDelayMs, type DeferredNumberField } from './deferredNumberField';
@@ -42,6 +42,8 @@ export interface EditorStoreOptions {
   onUndoRedoAvailabilityChange?: (availability: UndoRedoAvailability) => void;
   onExampleLoaded?: (id: string | null) => void;
   onStageIdsChange?: (ids: number[]) => void;
+  /** Told the preferences once at the start and after every change of their values, whatever made it. */
+  onPreferencesChange?: (preferences: Preferences) => void;
 }
 
 export interface EditorStore {
@@ -87,6 +89,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
   ({ history } = recordSnapshot(history, takeUndoSnapshot(editor), 'reset'));
   report(true);
   options.onStageIdsChange?.(editor.stages.map((s) => s.id));
+  options.onPreferencesChange?.(editor.preferences);
 
   const notify = () => {
     snapshot = null;
@@ -136,6 +139,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
     if (trainChanged) computed = evaluate(editor);
     if (trainChanged || next.timeScale !== previous.timeScale || next.fitOnNextProps) scheduleCopy();
     if (next.stages !== previous.stages) options.onStageIdsChange?.(editor.stages.map((s) => s.id));
+    if (!samePreferences(next.preferences, previous.preferences)) options.onPreferencesChange?.(editor.preferences);
     notify();
   }
 

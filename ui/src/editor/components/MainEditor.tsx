@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { getLanguage } from '../../core/language';
-import { defaultPreferences, loadStoredPreferences, type Preferences } from '../../core/preferences';
+import { defaultPreferences, loadStoredPreferences, storePreferences, type Preferences } from '../../core/preferences';
 import type { Language } from '../../core/textDictionary';
 import { createEditorStore } from '../editorStore';
 import { createGearFormStore } from '../gearFormStore';
@@ -18,7 +18,11 @@ export interface MainEditorProps {
 export function MainEditor({ initialLang, preferences }: MainEditorProps) {
   const [services] = useState<EditorServices>(() => {
     const lang = initialLang ?? getLanguage();
-    const store = createEditorStore({ lang, preferences: preferences ?? loadStoredPreferences() ?? defaultPreferences(lang) });
+    const store = createEditorStore({
+      lang,
+      preferences: preferences ?? loadStoredPreferences() ?? defaultPreferences(lang),
+      onPreferencesChange: (changed) => storePreferences(changed),
+    });
     return { store, gearForm: createGearFormStore(store) };
   });
   useEffect(() => () => services.store.dispose(), [services]);
