@@ -181,3 +181,70 @@ describe('project file in web mode', () => {
     assert.deepEqual(await trainShown(page), before);
   });
 });
+
+describe('unsaved changes in web mode', () => {
+  const dialog = (page: Page) => page.getByTestId('unsaved-dialog');
+  const sun = (page: Page) => page.getByTestId('sun-1');
+
+  it('asks before New replaces an edited project, and each answer does what it says', async () => {
+    const page = await open('en');
+    // A clean project is replaced without a question.
+    await page.getByTestId('action-new').click();
+    assert.equal(await dialog(page).count(), 0);
+    await sun(page).fill('30');
+    await sun(page).press('Enter');
+    await page.getByTestId('action-new').click();
+    await waitForText(page.getByTestId('unsaved-text'), 'Do you want to save changes to Untitled?');
+    // A click on the box answers nothing; one on the dimmed page around it cancels.
+    await page.getByTestId('unsaved-text').click();
+    assert.equal(await dialog(page).count(), 1);
+    await page.getByTestId('unsaved-layer').click({ position: { x: 5, y: 5 } });
+    await dialog(page).waitFor({ state: 'detached' });
+    await waitForText(sun(page), '30');
+    // Escape cancels too.
+    await page.getByTestId('action-new').click();
+    await dialog(page).waitFor();
+    await page.keyboard.press('Escape');
+    await dialog(page).waitFor({ state: 'detached' });
+    await waitForText(sun(page), '30');
+    // Enter saves whichever button has the focus, then the new project comes.
+    await page.getByTestId('action-new').click();
+    await dialog(page).getByRole('button', { name: 'Cancel' }).focus();
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+    assert.match(await readFile(await download.path(), 'utf8'), /"solarZ": 30/);
+    await waitForText(sun(page), '40');
+    // Don't Save drops the edit.
+    await sun(page).fill('36');
+    await sun(page).press('Enter');
+    await page.getByTestId('action-new').click();
+    await dialog(page).getByRole('button', { name: "Don't Save" }).click();
+    await waitForText(sun(page), '40');
+    assert.equal(await dialog(page).count(), 0);
+    assert.deepEqual(pageErrors(page), []);
+  });
+
+  it('asks before a chosen file replaces an edited project, in Portuguese, and opens the same file twice', async () => {
+    const page = await open('pt');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('action-save').click()]);
+    const file = { name: 'trem.girx', mimeType: 'application/json', buffer: await readFile(await download.path()) };
+    await sun(page).fill('30');
+    await sun(page).press('Enter');
+    const input = page.getByTestId('project-file-input');
+    await input.setInputFiles(file);
+    await waitForText(page.getByTestId('unsaved-text'), 'Deseja salvar as alterações em Sem Título?');
+    await dialog(page).getByRole('button', { name: 'Cancelar' }).click();
+    await waitForText(sun(page), '30');
+    await input.setInputFiles(file);
+    await dialog(page).getByRole('button', { name: 'Não Salvar' }).click();
+    await waitForText(sun(page), '40');
+    assert.match(await page.title(), /^trem\.girx - /);
+    // The same file chosen again is opened again (after the question the new edit raises).
+    await sun(page).fill('32');
+    await sun(page).press('Enter');
+    await input.setInputFiles(file);
+    await dialog(page).getByRole('button', { name: 'Não Salvar' }).click();
+    await waitForText(sun(page), '40');
+    assert.equal(await dialog(page).count(), 0);
+    assert.deepEqual(pageErrors(page), []);
+  });
+});

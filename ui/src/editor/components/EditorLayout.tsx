@@ -3,7 +3,11 @@ import { storeLanguage } from '../../core/language';
 import { textDictionary, type Language } from '../../core/textDictionary';
 import { serializeProjectFile } from '../projectFile';
 import { invalidProjectFileMessage, openProjectText } from '../projectOpen';
+import { hasUnsavedChanges, savedBaseline } from '../savedBaseline';
 import { downloadText } from '../textDownload';
+import { confirmUnsavedChanges, createUnsavedQuestion, unsavedProjectName } from '../unsavedQuestion';
+import { showUnsavedChangesDialog } from '../../shell/nativeCommands';
+import { isDesktopShell } from '../../shell/shellInvoke';
 import { ActionBar } from './ActionBar';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExampleConfigurations } from './ExampleConfigurations';
@@ -12,6 +16,7 @@ import { InputDataPanel } from './InputDataPanel';
 import { EditorScene } from './EditorScene';
 import { ProjectFileInput } from './ProjectFileInput';
 import { ResultsPanel } from './ResultsPanel';
+import { UnsavedChangesDialog } from './UnsavedChangesDialog';
 
 /** Raised on the window, and marked on the document root, once the editor has mounted. */
 export const editorReadyEvent = 'girandel-editor-ready';
@@ -25,11 +30,16 @@ export function EditorLayout() {
   const filePath = useEditorSelector((s) => s.editor.filePath);
   const [gearDataExpanded, setGearDataExpanded] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
+  const [question] = useState(createUnsavedQuestion);
+  // The project as last saved, opened or started, to tell whether replacing it loses anything.
+  const baseline = useRef<string | null>(null);
 
   useEffect(() => {
+    baseline.current = savedBaseline(store.getState().editor);
     document.documentElement.setAttribute('data-editor-ready', 'true');
     window.dispatchEvent(new Event(editorReadyEvent));
-  }, []);
+    return () => question.dispose();
+  }, [store, question]);
 
   useEffect(() => {
     const name = filePath ? fileName(filePath) : lang === 'en' ? 'Untitled' : 'Sem título';
@@ -41,19 +51,45 @@ export function EditorLayout() {
     action();
     gearForm.resetToLive();
   };
-  const saveProject = () => {
+  const saveProject = async (): Promise<boolean> => {
     const { editor, lang: current } = store.getState();
     const { json, filename } = serializeProjectFile(editor, current);
     downloadText(json, editor.filePath ? fileName(editor.filePath) : filename);
+    baseline.current = savedBaseline(editor);
+    return true;
   };
-  const openText = (text: string, name: string) => {
+  /** Asks, when the project has unsaved changes, whether to save it before it is replaced. */
+  const mayReplaceProject = () => {
+    const { editor, lang: current } = store.getState();
+    const check = hasUnsavedChanges(editor, baseline.current);
+    baseline.current = check.baseline;
+    return confirmUnsavedChanges({
+      unsaved: check.unsaved,
+      projectName: unsavedProjectName(editor.filePath, current),
+      lang: current,
+      askNative: isDesktopShell() ? showUnsavedChangesDialog : null,
+      askInPage: question.ask,
+      save: saveProject,
+    });
+  };
+  const openText = async (text: string, name: string) => {
+    if (!(await mayReplaceProject())) return;
     const result = openProjectText(store, text, name);
     if (!result.ok) {
       window.alert(result.alert);
       return;
     }
+    baseline.current = result.baseline;
     gearForm.resetToLive();
     setGearDataExpanded(false);
+  };
+  const newProject = async () => {
+    if (!(await mayReplaceProject())) return;
+    store.dispatch({ type: 'newProject' });
+    baseline.current = savedBaseline(store.getState().editor);
+    gearForm.setDialogOpen(false);
+    setGearDataExpanded(false);
+    gearForm.resetToLive();
   };
   const setLanguage = (next: Language) => {
     store.setLanguage(next);
@@ -63,11 +99,7 @@ export function EditorLayout() {
   return (
     <div className="editor-wrap">
       <ActionBar
-        onNewProject={thenResetForm(() => {
-          store.dispatch({ type: 'newProject' });
-          gearForm.setDialogOpen(false);
-          setGearDataExpanded(false);
-        })}
+        onNewProject={() => void newProject()}
         onUndo={thenResetForm(() => store.undo())}
         onRedo={thenResetForm(() => store.redo())}
         onLoadExample={(id) => thenResetForm(() => store.loadExample(id))()}
@@ -76,10 +108,10 @@ export function EditorLayout() {
           gearForm.setDialogOpen(true);
         }}
         onLanguage={setLanguage}
-        onSave={saveProject}
+        onSave={() => void saveProject()}
         onOpen={() => fileInput.current?.click()}
       />
-      <ProjectFileInput ref={fileInput} onText={openText}
+      <ProjectFileInput ref={fileInput} onText={(text, name) => void openText(text, name)}
         onUnreadable={() => window.alert(invalidProjectFileMessage(store.getState().lang))} />
       <div className="editor-main">
         <InputDataPanel gearDataExpanded={gearDataExpanded} onToggleGearData={() => setGearDataExpanded((v) => !v)} />
@@ -94,6 +126,7 @@ export function EditorLayout() {
         </div>
       </div>
       <GearDataDialog />
+      <UnsavedChangesDialog question={question} lang={lang} />
     </div>
   );
 }

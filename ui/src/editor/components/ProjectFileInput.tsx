@@ -14,7 +14,7 @@ export const ProjectFileInput = forwardRef<HTMLInputElement, ProjectFileInputPro
     <input
       ref={ref}
       type="file"
-      accept=".girx,application/json"
+      accept=".girx,application/json,.json,.doriveriro.json"
       hidden
       data-testid="project-file-input"
       onChange={(e) => {
