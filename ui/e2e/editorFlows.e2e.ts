@@ -248,3 +248,70 @@ describe('unsaved changes in web mode', () => {
     assert.deepEqual(pageErrors(page), []);
   });
 });
+
+describe('project file on the desktop', () => {
+  it('saves through the native dialog, then to the same path, opens natively and asks natively first', async () => {
+    const page = await env.session.context.newPage();
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.addInitScript(() => {
+      const w = window as unknown as Record<string, unknown>;
+      const calls: { name: string; args: Record<string, unknown> }[] = [];
+      w.__calls = calls;
+      w.__unsavedAnswer = 'cancel';
+      w.__opened = null;
+      w.__GIRANDEL_SHELL__ = {
+        invoke(name: string, args: Record<string, unknown>) {
+          calls.push({ name, args });
+          if (name === 'save_text_file_dialog') return Promise.resolve('/home/ana/trem.girx');
+          if (name === 'save_text_file_to_path') return Promise.resolve(true);
+          if (name === 'open_text_file_dialog') return Promise.resolve(w.__opened);
+          if (name === 'show_unsaved_changes_dialog') return Promise.resolve(w.__unsavedAnswer);
+          return Promise.resolve(null);
+        },
+      };
+      localStorage.setItem('lang', 'pt');
+    });
+    await page.goto(env.server.url);
+    await page.waitForSelector('html[data-editor-ready="true"]');
+    type Call = { name: string; args: Record<string, unknown> };
+    const calls = async (prefix: string) =>
+      (await page.evaluate(() => (window as unknown as { __calls: Call[] }).__calls)).filter((c) => c.name.startsWith(prefix));
+    const sun = page.getByTestId('sun-1');
+
+    await page.getByTestId('action-save').click();
+    await page.waitForFunction(() => document.title.startsWith('trem.girx - '));
+    const [asked] = await calls('save_text_file_dialog');
+    assert.equal(asked.args.fileName, 'Sem título.girx');
+    const written = String(asked.args.content);
+    assert.match(written, /"version": 1/);
+
+    await sun.fill('30');
+    await sun.press('Enter');
+    await page.getByTestId('action-save').click();
+    await page.waitForFunction(() => (window as unknown as { __calls: Call[] }).__calls.some((c) => c.name === 'save_text_file_to_path'));
+    assert.equal((await calls('save_text_file_to_path'))[0].args.path, '/home/ana/trem.girx');
+
+    // Unsaved again: New asks the native question, and its "cancel" keeps the train.
+    await sun.fill('36');
+    await sun.press('Enter');
+    await page.getByTestId('action-new').click();
+    await page.waitForFunction(() => (window as unknown as { __calls: Call[] }).__calls.some((c) => c.name === 'show_unsaved_changes_dialog'));
+    assert.deepEqual((await calls('show_unsaved_changes_dialog'))[0].args, { projectName: 'trem.girx', lang: 'pt' });
+    await waitForText(sun, '36');
+    assert.equal(await page.getByTestId('unsaved-dialog').count(), 0);
+
+    // No usable native answer: the page asks itself. Opening a file natively then loads it with its path.
+    await page.evaluate((content) => {
+      const w = window as unknown as Record<string, unknown>;
+      w.__unsavedAnswer = null;
+      w.__opened = { path: '/srv/aulas/primeiro.girx', content };
+    }, written);
+    await page.getByTestId('action-open').click();
+    await page.getByTestId('unsaved-dialog').getByRole('button', { name: 'Não Salvar' }).click();
+    await waitForText(sun, '40');
+    await page.waitForFunction(() => document.title.startsWith('primeiro.girx - '));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -54,7 +54,8 @@ export type EditorEdit =
   | { type: 'loadExample'; id: ExampleId }
   | { type: 'loadExampleConfiguration'; example: ExampleId; configurationId: string }
   | { type: 'restoreUndoSnapshot'; snapshot: UndoSnapshot }
-  | { type: 'newProject' };
+  | { type: 'newProject' }
+  | { type: 'setFilePath'; path: string };
 
 /** The editor as it starts: one stage, two known speeds, default gear data. */
 export function initialEditorState(preferences: Preferences = defaultPreferences('pt')): EditorState {
@@ -184,6 +185,8 @@ export function applyEditorEdit(state: EditorState, edit: EditorEdit): EditorSta
       return applyCorrections(state, restoreUndoSnapshot(state, edit.snapshot));
     case 'newProject':
       return newProject(state);
+    case 'setFilePath':
+      return state.filePath === edit.path ? state : { ...state, filePath: edit.path };
   }
 }
 

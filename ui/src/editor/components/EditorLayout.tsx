@@ -6,7 +6,8 @@ import { invalidProjectFileMessage, openProjectText } from '../projectOpen';
 import { hasUnsavedChanges, savedBaseline } from '../savedBaseline';
 import { downloadText } from '../textDownload';
 import { confirmUnsavedChanges, createUnsavedQuestion, unsavedProjectName } from '../unsavedQuestion';
-import { showUnsavedChangesDialog } from '../../shell/nativeCommands';
+import { openTextFileDialog, saveTextFileDialog, saveTextFileToPath, showUnsavedChangesDialog } from '../../shell/nativeCommands';
+import { saveProject, saveProjectAs, type SaveRoads } from '../projectSave';
 import { isDesktopShell } from '../../shell/shellInvoke';
 import { ActionBar } from './ActionBar';
 import { useEditorSelector, useEditorServices } from './editorContext';
@@ -51,15 +52,28 @@ export function EditorLayout() {
     action();
     gearForm.resetToLive();
   };
-  const saveProject = async (): Promise<boolean> => {
+  const saveRoads: SaveRoads = {
+    desktop: isDesktopShell(),
+    download: downloadText,
+    saveDialog: saveTextFileDialog,
+    saveToPath: saveTextFileToPath,
+  };
+  /** Save (or Save As); true when saved. A saved project is the new baseline and takes the path. */
+  const save = async (as: boolean): Promise<boolean> => {
     const { editor, lang: current } = store.getState();
     const { json, filename } = serializeProjectFile(editor, current);
-    downloadText(json, editor.filePath ? fileName(editor.filePath) : filename);
+    const project = { text: json, defaultName: filename, downloadName: editor.filePath ? fileName(editor.filePath) : filename };
+    const outcome = as ? await saveProjectAs(project, saveRoads) : await saveProject(project, editor.filePath, saveRoads);
+    if (!outcome.saved) return false;
     baseline.current = savedBaseline(editor);
+    if (outcome.path) store.dispatch({ type: 'setFilePath', path: outcome.path });
     return true;
   };
-  /** Asks, when the project has unsaved changes, whether to save it before it is replaced. */
-  const mayReplaceProject = () => {
+  /**
+   * Asks, when the project has unsaved changes, whether to save it before it is replaced: New saves
+   * to the current file, an opened file asks where (Save As).
+   */
+  const mayReplaceProject = (saveAs: boolean) => {
     const { editor, lang: current } = store.getState();
     const check = hasUnsavedChanges(editor, baseline.current);
     baseline.current = check.baseline;
@@ -69,11 +83,11 @@ export function EditorLayout() {
       lang: current,
       askNative: isDesktopShell() ? showUnsavedChangesDialog : null,
       askInPage: question.ask,
-      save: saveProject,
+      save: () => save(saveAs),
     });
   };
   const openText = async (text: string, name: string) => {
-    if (!(await mayReplaceProject())) return;
+    if (!(await mayReplaceProject(true))) return;
     const result = openProjectText(store, text, name);
     if (!result.ok) {
       window.alert(result.alert);
@@ -83,8 +97,17 @@ export function EditorLayout() {
     gearForm.resetToLive();
     setGearDataExpanded(false);
   };
+  /** On the desktop the native open dialog; in web mode the hidden file input. */
+  const openProject = async () => {
+    if (!isDesktopShell()) {
+      fileInput.current?.click();
+      return;
+    }
+    const file = await openTextFileDialog();
+    if (file) await openText(file.content, file.path);
+  };
   const newProject = async () => {
-    if (!(await mayReplaceProject())) return;
+    if (!(await mayReplaceProject(false))) return;
     store.dispatch({ type: 'newProject' });
     baseline.current = savedBaseline(store.getState().editor);
     gearForm.setDialogOpen(false);
@@ -108,8 +131,8 @@ export function EditorLayout() {
           gearForm.setDialogOpen(true);
         }}
         onLanguage={setLanguage}
-        onSave={() => void saveProject()}
-        onOpen={() => fileInput.current?.click()}
+        onSave={() => void save(false)}
+        onOpen={() => void openProject()}
       />
       <ProjectFileInput ref={fileInput} onText={(text, name) => void openText(text, name)}
         onUnreadable={() => window.alert(invalidProjectFileMessage(store.getState().lang))} />
