@@ -1,10 +1,6 @@
 // Geometry made with `new` outside JSX is ours to dispose: when its inputs change and at the end.
 import { useEffect, useMemo, type DependencyList } from 'react';
-import { createSharedSolids } from './sharedGeometry';
-
-interface Disposable {
-  dispose(): void;
-}
+import { createSharedSolids, type Disposable } from './sharedGeometry';
 
 export function useDisposable<T extends Disposable | null>(make: () => T, deps: DependencyList): T {
   const value = useMemo(make, deps);
