@@ -6,7 +6,7 @@
 
 import { createReadStream } from 'node:fs';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -32,10 +32,14 @@ export interface StaticServer {
   close(): Promise<void>;
 }
 
+/** A test's own answer for some requests; true when it answered. */
+export type ExtraRoute = (req: IncomingMessage, res: ServerResponse) => boolean;
+
 /** Serves `root` on 127.0.0.1 at a free port; paths outside the root are refused. */
-export async function startStaticServer(root: string = distDir): Promise<StaticServer> {
+export async function startStaticServer(root: string = distDir, extra?: ExtraRoute): Promise<StaticServer> {
   const base = resolve(root);
   const server: Server = createServer(async (req, res) => {
+    if (extra?.(req, res)) return;
     try {
       const path = decodeURIComponent(new URL(req.url ?? '/', 'http://localhost').pathname);
       const file = normalize(join(base, path.endsWith('/') ? `${path}index.html` : path));
@@ -53,7 +57,12 @@ export async function startStaticServer(root: string = distDir): Promise<StaticS
   const { port } = server.address() as AddressInfo;
   return {
     url: `http://127.0.0.1:${port}/`,
-    close: () => new Promise<void>((done) => server.close(() => done())),
+    close: () =>
+      new Promise<void>((done) => {
+        server.close(() => done());
+        // A request a test left hanging must not hold the server open.
+        server.closeAllConnections();
+      }),
   };
 }
 
