@@ -199,3 +199,37 @@ export async function stopEnvironment(env: E2EEnvironment | undefined): Promise<
   await env.session.close().catch(() => undefined);
   await env.server.close();
 }
+
+/**
+ * Loads a built-in example (1 to 4) through the web menu bar: File, Examples, its tile. With
+ * `dispatch`, the clicks are dispatched to the elements, which spares a page whose 3D view draws in
+ * software the pointer moves between them.
+ */
+export async function chooseExample(page: Page, n: number | string, { dispatch = false } = {}): Promise<void> {
+  const press = (testId: string) => (dispatch ? page.getByTestId(testId).dispatchEvent('click') : page.getByTestId(testId).click());
+  await press('menu-file');
+  await press('menu-file-examples');
+  await press(`menu-example-${n}`);
+}
+
+/** Opens the in-page preferences dialog (web mode) through File › Preferences. */
+export async function openPreferencesDialog(page: Page): Promise<void> {
+  await page.getByTestId('menu-file').click();
+  await page.getByTestId('menu-file-preferences').click();
+  await page.getByTestId('prefs-dialog').waitFor();
+}
+
+/** Chooses options in the preferences dialog, each as [tab, option test id], then presses Ok. */
+export async function choosePreferences(page: Page, choices: readonly (readonly [string, string])[]): Promise<void> {
+  await openPreferencesDialog(page);
+  for (const [tab, option] of choices) {
+    await page.getByTestId(`prefs-tab-${tab}`).click();
+    await page.getByTestId(option).check();
+  }
+  await page.getByTestId('prefs-ok').click();
+  await page.getByTestId('prefs-dialog').waitFor({ state: 'detached' });
+}
+
+/** Changes the page language as a user does in web mode: File › Preferences › Language, then Ok. */
+export const chooseLanguage = (page: Page, lang: 'pt' | 'en'): Promise<void> =>
+  choosePreferences(page, [['language', `prefs-lang-${lang}`]]);

@@ -1,12 +1,13 @@
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
-import { PlanetaryScene } from '../../view/PlanetaryScene';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
-import { ViewControls } from './ViewControls';
 import './scene.css';
+
+// three.js and the scene load after the frame is drawn: the window shows without waiting for them.
+const PlanetaryScene = lazy(() => import('../../view/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
 
 export interface EditorSceneProps {
   /** Boxes that float over the scene. */
@@ -51,6 +52,7 @@ export function EditorScene({ children }: EditorSceneProps) {
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
+        <Suspense fallback={null}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -82,10 +84,10 @@ export function EditorScene({ children }: EditorSceneProps) {
           visibilityResetToken={newProjects}
           phaseResetToken={`${newProjects}|ve0`}
         />
+        </Suspense>
         </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
-        <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
       {children}

@@ -2,12 +2,21 @@
 
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EditorSnapshot, EditorStore } from '../editorStore';
+import type { ExportRunner } from '../exportRunner';
+import type { FlagStore } from '../flagStore';
 import type { GearFormState } from '../gearForm';
 import type { GearFormStore } from '../gearFormStore';
+import type { ProjectActions } from '../projectActions';
+import type { UnsavedQuestion } from '../unsavedQuestion';
 
 export interface EditorServices {
   store: EditorStore;
   gearForm: GearFormStore;
+  question: UnsavedQuestion;
+  project: ProjectActions;
+  exports: ExportRunner;
+  /** Whether the input panel's gear data section is expanded. */
+  gearSection: FlagStore;
 }
 
 export const EditorContext = createContext<EditorServices | null>(null);
@@ -27,4 +36,8 @@ export function useEditorSelector<T>(select: (snapshot: EditorSnapshot) => T): T
 export function useGearFormState(): GearFormState {
   const { gearForm } = useEditorServices();
   return useSyncExternalStore(gearForm.subscribe, gearForm.getState);
+}
+
+export function useFlag(flag: FlagStore): boolean {
+  return useSyncExternalStore(flag.subscribe, flag.get);
 }
