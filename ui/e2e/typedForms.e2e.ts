@@ -40,6 +40,11 @@ describe('typing in the forms', () => {
       await typeOver(sun, '40');
       await sun.press('Enter');
       await waitForText(speedCard(page, 'omega_b1'), `2${sep}0 rpm`);
+      // The field's own step buttons, shown in place of a number input's, commit at once.
+      await page.getByTestId('sun-1-up').click();
+      await waitForText(sun, '41');
+      await page.getByTestId('sun-1-down').click();
+      await waitForText(sun, '40');
 
       const ring = page.getByTestId('ring-1');
       await typeOver(ring, '100', slowly);
@@ -124,7 +129,7 @@ const badCounts = {
 };
 
 const toothFields = (page: Page) =>
-  page.locator('[data-testid^=sun-], [data-testid^=planet-], [data-testid^=ring-]').evaluateAll((els) =>
+  page.locator('input[data-testid^=sun-], input[data-testid^=planet-], input[data-testid^=ring-]').evaluateAll((els) =>
     els.map((el) => `${el.getAttribute('data-testid')}=${(el as HTMLInputElement).value}`));
 
 async function typeCount(page: Page, testId: string, text: string) {
