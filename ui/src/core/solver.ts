@@ -83,6 +83,21 @@ interface LinearSystem {
   /** Coefficient rows, one column per unknown. */
   a: number[][];
   b: number[];
+  /**
+   * Per row, the factor that makes its right-hand side the whole number typed: 10 for a known speed
+   * of 0.3, which no double holds, so that 10·ω = 3 states exactly what the user meant. 1 elsewhere.
+   */
+  typed: number[];
+}
+
+// Up to this many decimals the typed digits still fit a double's whole numbers.
+const TYPED_DECIMALS = 15;
+
+function typedScale(value: number): number {
+  const decimals = /^-?\d+\.(\d+)$/.exec(String(value))?.[1].length ?? 0;
+  if (decimals === 0 || decimals > TYPED_DECIMALS) return 1;
+  const scale = 10 ** decimals;
+  return Number.isSafeInteger(Math.round(value * scale)) ? scale : 1;
 }
 
 class UnknownIndex {
@@ -141,6 +156,7 @@ function buildSystem(model: KinematicModel): LinearSystem {
   const m = index.ids.length;
   const a: number[][] = [];
   const b: number[] = [];
+  const typed: number[] = [];
   const newRow = (): number[] => new Array<number>(m).fill(0);
 
   const meshRow = (k: number, scale: number): number[] => {
@@ -165,13 +181,16 @@ function buildSystem(model: KinematicModel): LinearSystem {
     }
     a.push(row);
     b.push(0);
+    typed.push(1);
   });
   for (const constraint of model.constraints) {
     if (constraint.type !== 'known') continue;
     const row = newRow();
     if (isId(constraint.var)) row[index.column(constraint.var)] = 1;
     a.push(row);
-    b.push(typeof constraint.value === 'number' ? constraint.value : 0);
+    const value = typeof constraint.value === 'number' ? constraint.value : 0;
+    b.push(value);
+    typed.push(typedScale(value));
   }
   for (const constraint of model.constraints) {
     if (constraint.type !== 'equal') continue;
@@ -180,8 +199,9 @@ function buildSystem(model: KinematicModel): LinearSystem {
     if (isId(constraint.b)) row[index.column(constraint.b)] -= 1;
     a.push(row);
     b.push(0);
+    typed.push(1);
   }
-  return { unknowns: index.ids, a, b };
+  return { unknowns: index.ids, a, b, typed };
 }
 
 /** Power of two that brings a row's largest coefficient into [1, 2): exact, and the pivots compare fairly. */
@@ -224,16 +244,18 @@ const REFINEMENTS = 3;
  * The consistent system of full column rank solved on the equations themselves: LU with partial
  * pivoting over all rows picks m independent equations, which a consistent system satisfies
  * exactly, then a few corrections from accurate residuals remove the rounding of the elimination.
- * Rows are scaled by powers of two, so huge and tiny tooth counts stay exact.
+ * Known speeds enter as typed (10·ω = 3 for 0.3); rows are then scaled by powers of two, which keeps
+ * them exact for huge and tiny tooth counts alike.
  */
-function solveByElimination(a: readonly number[][], b: readonly number[], m: number): number[] {
+function solveByElimination({ a, b, typed }: LinearSystem, m: number): number[] {
   const rows: number[][] = [];
   const rhs: number[] = [];
   a.forEach((row, r) => {
-    const scale = rowScale(row);
+    const exact = typed[r] === 1 ? row : row.map((x) => x * typed[r]);
+    const scale = rowScale(exact);
     if (scale === 0) return;
-    rows.push(row.map((x) => x * scale));
-    rhs.push(b[r] * scale);
+    rows.push(exact.map((x) => x * scale));
+    rhs.push((typed[r] === 1 ? b[r] : Math.round(b[r] * typed[r])) * scale);
   });
   const lu = rows.map((row) => row.slice());
   const order = rows.map((_, r) => r);
@@ -295,7 +317,8 @@ const emptyVelocities = (): Velocities => Object.create(null) as Velocities;
  * a usable tooth count. The model is not changed.
  */
 export function solveKinematics(model: KinematicModel): SolveResult {
-  const { unknowns, a, b } = buildSystem(model);
+  const system = buildSystem(model);
+  const { unknowns, a, b } = system;
   const m = unknowns.length;
   const rows = a.length;
   const rankA = matrixRank(a);
@@ -314,7 +337,7 @@ export function solveKinematics(model: KinematicModel): SolveResult {
     return { velocities: emptyVelocities(), ratios: [], isUnderdetermined: true, missingConstraints: m - rankA };
   }
 
-  const solution = solveByElimination(a, b, m);
+  const solution = solveByElimination(system, m);
   const velocities = emptyVelocities();
   const speeds = new Map<VariableId, number>();
   unknowns.forEach((id, k) => {
