@@ -16,19 +16,25 @@ function wholeDecimals(decimals: number): number {
 const MEANT_DIGITS = 12;
 
 /**
- * The digits of a magnitude rounded to `digits` decimals from its reading to MEANT_DIGITS
- * significant digits, halves going up; null when that reading does not reach below the last
+ * A magnitude in units of the last shown decimal, rounded from its reading to MEANT_DIGITS
+ * significant digits with halves going up; -1 when that reading does not reach below the last
  * shown decimal, where the shown digits are simply those of the double.
  */
-function meantDigits(magnitude: number, digits: number): string | null {
-  const [mantissa, exponent] = magnitude.toExponential(MEANT_DIGITS - 1).split('e');
-  const kept = Number(exponent) + 1 + digits;
-  if (kept >= MEANT_DIGITS) return null;
-  const significant = mantissa.replace('.', '');
-  let units = kept > 0 ? Number(significant.slice(0, kept)) : 0;
-  if (kept >= 0 && significant[kept] >= '5') units += 1;
-  const text = String(units).padStart(digits + 1, '0');
-  return digits > 0 ? `${text.slice(0, -digits)}.${text.slice(-digits)}` : text;
+function meantUnits(magnitude: number, digits: number): number {
+  // "d.ddddddddddde±x": the first digit, the point, the other eleven, then the exponent.
+  const text = magnitude.toExponential(MEANT_DIGITS - 1);
+  const kept = Number(text.slice(MEANT_DIGITS + 2)) + 1 + digits;
+  if (kept >= MEANT_DIGITS) return -1;
+  if (kept < 0) return 0;
+  const units = kept > 0 ? Number(text[0] + text.slice(2, kept + 1)) : 0;
+  return text.charCodeAt(kept > 0 ? kept + 1 : 0) >= 53 /* "5" */ ? units + 1 : units;
+}
+
+function fixedText(units: number, digits: number): string {
+  const whole = String(units);
+  if (digits === 0) return whole;
+  const padded = whole.length > digits ? whole : '0'.repeat(digits + 1 - whole.length) + whole;
+  return `${padded.slice(0, -digits)}.${padded.slice(-digits)}`;
 }
 
 /**
@@ -38,9 +44,10 @@ function meantDigits(magnitude: number, digits: number): string | null {
 export function formatNumber(value: number, decimals: number, separator: DecimalSeparator = '.'): string {
   if (!Number.isFinite(value)) return String(value);
   const digits = wholeDecimals(decimals);
-  let text = meantDigits(Math.abs(value), digits);
-  if (text !== null) {
-    if (value < 0 && /[1-9]/.test(text)) text = `-${text}`;
+  const units = meantUnits(Math.abs(value), digits);
+  let text: string;
+  if (units >= 0) {
+    text = value < 0 && units > 0 ? `-${fixedText(units, digits)}` : fixedText(units, digits);
   } else if (Math.abs(value) >= 1e21) {
     // toFixed switches to exponent notation here; such doubles are whole numbers.
     text = BigInt(value).toString() + (digits > 0 ? '.' + '0'.repeat(digits) : '');

@@ -43,15 +43,19 @@ const RANK_TOLERANCE = 1e-9;
 const RESTING_SPEED = 1e-12;
 
 /**
- * Rank by Gauss-Jordan elimination with partial pivoting on a copy. The tolerance is absolute.
- * Entries that are NaN never serve as pivots.
+ * Ranks by Gauss-Jordan elimination with partial pivoting on a copy: of the first `split` columns and
+ * of the whole matrix. Columns are taken in order and row operations never carry a later column into
+ * an earlier one, so the first rank is exactly that of those columns alone. The tolerance is
+ * absolute; entries that are NaN never serve as pivots.
  */
-export function matrixRank(matrix: readonly (readonly number[])[], tolerance = RANK_TOLERANCE): number {
+function ranks(matrix: readonly (readonly number[])[], split: number, tolerance: number): [number, number] {
   const a = matrix.map((row) => row.slice());
   const rows = a.length;
   const cols = rows > 0 ? a[0].length : 0;
   let r = 0;
+  let leading = -1;
   for (let c = 0; r < rows && c < cols; c++) {
+    if (c === split) leading = r;
     let pivot = -1;
     let best = -1;
     for (let i = r; i < rows; i++) {
@@ -75,7 +79,12 @@ export function matrixRank(matrix: readonly (readonly number[])[], tolerance = R
     }
     r++;
   }
-  return r;
+  return [leading < 0 ? r : leading, r];
+}
+
+/** Rank by Gauss-Jordan elimination with partial pivoting on a copy; the tolerance is absolute. */
+export function matrixRank(matrix: readonly (readonly number[])[], tolerance = RANK_TOLERANCE): number {
+  return ranks(matrix, Infinity, tolerance)[1];
 }
 
 interface LinearSystem {
@@ -94,6 +103,7 @@ interface LinearSystem {
 const TYPED_DECIMALS = 15;
 
 function typedScale(value: number): number {
+  if (Number.isInteger(value)) return 1;
   const decimals = /^-?\d+\.(\d+)$/.exec(String(value))?.[1].length ?? 0;
   if (decimals === 0 || decimals > TYPED_DECIMALS) return 1;
   const scale = 10 ** decimals;
@@ -293,7 +303,13 @@ function solveByElimination({ a, b, typed }: LinearSystem, m: number): number[] 
   };
   const chosen = order.slice(0, m);
   const x = substitute(chosen.map((r) => rhs[r]));
-  const sparse = chosen.map((r) => rows[r].flatMap((coefficient, k) => (coefficient === 0 ? [] : [[k, coefficient] as const])));
+  const sparse = chosen.map((r) => {
+    const terms: [number, number][] = [];
+    rows[r].forEach((coefficient, k) => {
+      if (coefficient !== 0) terms.push([k, coefficient]);
+    });
+    return terms;
+  });
   for (let step = 0; step < REFINEMENTS; step++) {
     const d = substitute(chosen.map((r, i) => residual(sparse[i], rhs[r], x)));
     if (!d.every(Number.isFinite)) break;
@@ -321,8 +337,11 @@ export function solveKinematics(model: KinematicModel): SolveResult {
   const { unknowns, a, b } = system;
   const m = unknowns.length;
   const rows = a.length;
-  const rankA = matrixRank(a);
-  const rankAug = matrixRank(a.map((row, r) => [...row, b[r]]));
+  const [rankA, rankAug] = ranks(
+    a.map((row, r) => [...row, b[r]]),
+    m,
+    RANK_TOLERANCE,
+  );
 
   if (rankAug > rankA) {
     return {
