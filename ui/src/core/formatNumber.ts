@@ -21,6 +21,12 @@ const MEANT_DIGITS = 12;
  * shown decimal, where the shown digits are simply those of the double.
  */
 function meantUnits(magnitude: number, digits: number): number {
+  // Far from a half, neither the noise nor the reading can move the rounding (each shifts the value
+  // by less than 6e-12 of it), so the double decides, without any text.
+  const scaled = magnitude * 10 ** digits;
+  const whole = Math.floor(scaled);
+  const fraction = scaled - whole;
+  if (Math.abs(fraction - 0.5) > 1e-11 * scaled) return fraction > 0.5 ? whole + 1 : whole;
   // "d.ddddddddddde±x": the first digit, the point, the other eleven, then the exponent.
   const text = magnitude.toExponential(MEANT_DIGITS - 1);
   const kept = Number(text.slice(MEANT_DIGITS + 2)) + 1 + digits;

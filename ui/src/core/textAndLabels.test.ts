@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { prng, roundedText, typedValue } from './exactKinematics';
 import { formatNumber } from './formatNumber';
 import { getLanguage, readStoredLanguage, storeLanguage } from './language';
 import { buildVariableOptions } from './memberLabels';
@@ -145,6 +146,27 @@ describe('formatNumber', () => {
     { name: 'a value with more digits than read', value: 0.123456789012345, decimals: 3, text: '0,123' },
   ])('shows $name as the number meant', ({ value, decimals, text }) => {
     expect(formatNumber(value, decimals, ',')).toBe(text);
+  });
+
+  it('agrees with the value read to twelve digits and rounded exactly, near halves and far from them', () => {
+    const random = prng(12);
+    const faults: string[] = [];
+    for (let n = 0; n < 20000; n++) {
+      const decimals = Math.floor(random() * 5);
+      const magnitude = 10 ** (Math.floor(random() * 14) - 5);
+      // Half of the values sit a few bits off a half of the last shown decimal.
+      let value = (random() - 0.5) * 2 * magnitude;
+      if (n % 2 === 0) {
+        const half = (Math.round(value * 10 ** decimals) + 0.5) / 10 ** decimals;
+        value = half * (1 + (Math.floor(random() * 9) - 4) * Number.EPSILON);
+      }
+      const read = typedValue(Number(Math.abs(value).toPrecision(12)));
+      const reachesBelow = Math.floor(Math.log10(Math.abs(value))) + 1 + decimals < 12;
+      const unsigned = reachesBelow ? roundedText(read, decimals) : Math.abs(value).toFixed(decimals);
+      const want = value < 0 && /[1-9]/.test(unsigned) ? `-${unsigned}` : unsigned;
+      if (formatNumber(value, decimals) !== want) faults.push(`${value} at ${decimals}: ${formatNumber(value, decimals)}, want ${want}`);
+    }
+    expect(faults.slice(0, 10)).toEqual([]);
   });
 
   it('writes non-finite values as they are and survives bad decimals', () => {
