@@ -13,7 +13,7 @@ export interface Fraction {
 
 const abs = (x: bigint) => (x < 0n ? -x : x);
 
-export function gcd(x: bigint, y: bigint): bigint {
+function gcd(x: bigint, y: bigint): bigint {
   x = abs(x);
   y = abs(y);
   while (y !== 0n) [x, y] = [y, x % y];
