@@ -36,6 +36,7 @@ export function ActionBar({ onNewProject, onUndo, onRedo, onLoadExample, onOpenG
       <button type="button" data-testid="action-add-planetary" onClick={() => store.dispatch({ type: 'addPlanetary' })}>{t.addPlanetary}</button>
       <button type="button" data-testid="action-add-coupling" disabled={stageCount <= 1} onClick={() => store.dispatch({ type: 'addCoupling' })}>{t.addCoupling}</button>
       <button type="button" data-testid="action-add-ratio" onClick={() => store.dispatch({ type: 'addSpeedRatio' })}>{t.addSpeedRatio}</button>
+      <button type="button" data-testid="action-save-relations" onClick={() => store.saveRelationsSnapshot()}>{lang === 'en' ? 'Save data' : 'Salvar dados'}</button>
       <button type="button" data-testid="action-gear-data" onClick={onOpenGearData}>{t.gearDataButton}</button>
       <span className="editor-action-divider" />
       <span className="editor-examples">

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { storeLanguage } from '../../core/language';
-import { textDictionary, type Language } from '../../core/textDictionary';
+import type { Language } from '../../core/textDictionary';
 import { serializeProjectFile } from '../projectFile';
 import { invalidProjectFileMessage, openProjectText } from '../projectOpen';
 import { hasUnsavedChanges, savedBaseline } from '../savedBaseline';
@@ -11,13 +11,11 @@ import { saveProject, saveProjectAs, type SaveRoads } from '../projectSave';
 import { isDesktopShell } from '../../shell/shellInvoke';
 import { ActionBar } from './ActionBar';
 import { useEditorSelector, useEditorServices } from './editorContext';
-import { ExampleConfigurations } from './ExampleConfigurations';
+import { EditorPanels } from './EditorPanels';
 import { GearDataDialog } from './GearDataDialog';
-import { InputDataPanel } from './InputDataPanel';
-import { EditorScene } from './EditorScene';
 import { ProjectFileInput } from './ProjectFileInput';
-import { ResultsPanel } from './ResultsPanel';
 import { UnsavedChangesDialog } from './UnsavedChangesDialog';
+import { useWindowTitle } from './useWindowTitle';
 
 /** Raised on the window, and marked on the document root, once the editor has mounted. */
 export const editorReadyEvent = 'girandel-editor-ready';
@@ -42,10 +40,7 @@ export function EditorLayout() {
     return () => question.dispose();
   }, [store, question]);
 
-  useEffect(() => {
-    const name = filePath ? fileName(filePath) : lang === 'en' ? 'Untitled' : 'Sem título';
-    document.title = `${name} - ${textDictionary[lang].appTitle}`;
-  }, [filePath, lang]);
+  useWindowTitle(filePath, lang);
 
   // Undo, redo and every load start the gear data form again from the live values.
   const thenResetForm = (action: () => void) => () => {
@@ -136,18 +131,7 @@ export function EditorLayout() {
       />
       <ProjectFileInput ref={fileInput} onText={(text, name) => void openText(text, name)}
         onUnreadable={() => window.alert(invalidProjectFileMessage(store.getState().lang))} />
-      <div className="editor-main">
-        <InputDataPanel gearDataExpanded={gearDataExpanded} onToggleGearData={() => setGearDataExpanded((v) => !v)} />
-        <div className="editor-right">
-          <EditorScene>
-            <ExampleConfigurations onChoose={(configurationId) => {
-              const example = store.getState().editor.panelExample;
-              if (example) thenResetForm(() => store.dispatch({ type: 'loadExampleConfiguration', example, configurationId }))();
-            }} />
-          </EditorScene>
-          <ResultsPanel />
-        </div>
-      </div>
+      <EditorPanels gearDataExpanded={gearDataExpanded} onToggleGearData={() => setGearDataExpanded((v) => !v)} />
       <GearDataDialog />
       <UnsavedChangesDialog question={question} lang={lang} />
     </div>

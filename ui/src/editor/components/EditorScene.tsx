@@ -49,6 +49,7 @@ export function EditorScene({ children }: EditorSceneProps) {
 
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
+      {children}
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
         <PlanetaryScene
@@ -88,7 +89,6 @@ export function EditorScene({ children }: EditorSceneProps) {
         <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
-      {children}
     </div>
   );
 }

@@ -4,10 +4,12 @@ import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EditorSnapshot, EditorStore } from '../editorStore';
 import type { GearFormState } from '../gearForm';
 import type { GearFormStore } from '../gearFormStore';
+import type { PanelLayoutState, PanelLayoutStore } from '../panelLayoutStore';
 
 export interface EditorServices {
   store: EditorStore;
   gearForm: GearFormStore;
+  layout: PanelLayoutStore;
 }
 
 export const EditorContext = createContext<EditorServices | null>(null);
@@ -27,4 +29,10 @@ export function useEditorSelector<T>(select: (snapshot: EditorSnapshot) => T): T
 export function useGearFormState(): GearFormState {
   const { gearForm } = useEditorServices();
   return useSyncExternalStore(gearForm.subscribe, gearForm.getState);
+}
+
+/** One value of the panel arrangement. */
+export function useLayoutSelector<T>(select: (state: PanelLayoutState) => T): T {
+  const { layout } = useEditorServices();
+  return useSyncExternalStore(layout.subscribe, () => select(layout.getState()));
 }
