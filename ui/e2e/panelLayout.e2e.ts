@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -81,7 +81,7 @@ describe('fixed layout', () => {
 
   it('fits the results to the ratios and two stage groups, and then keeps the user\'s splitter', async () => {
     const page = await open('en', 1366, 768);
-    await page.getByTestId('action-example-3').click();
+    await chooseExample(page, 3);
     await page.getByTestId('result-group-2').waitFor();
     const results = await box(page.getByTestId('results-panel'));
     const second = await box(page.getByTestId('result-group-2'));
@@ -218,7 +218,7 @@ describe('saved relations over the scene', () => {
       assert.ok(h.x >= s.x - 1 && h.y >= s.y - 1 && h.x + h.width <= s.x + s.width + 1 && h.y + h.height <= s.y + s.height + 1,
         `${JSON.stringify(h)} inside ${JSON.stringify(s)}`);
     };
-    await page.getByTestId('action-example-1').click();
+    await chooseExample(page, 1);
     const exampleTitle = page.getByTestId('example-title');
     await page.getByTestId('action-save-relations').click();
     const header = page.getByTestId('relations-header');

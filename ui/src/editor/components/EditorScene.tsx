@@ -1,12 +1,14 @@
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
-import { PlanetaryScene } from '../../view/PlanetaryScene';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
 import { ViewControls } from './ViewControls';
 import './scene.css';
+
+// three.js and the scene load after the frame is drawn: the window shows without waiting for them.
+const PlanetaryScene = lazy(() => import('../../view/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
 
 export interface EditorSceneProps {
   /** Boxes that float over the scene. */
@@ -52,6 +54,7 @@ export function EditorScene({ children }: EditorSceneProps) {
       {children}
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
+        <Suspense fallback={null}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -83,6 +86,7 @@ export function EditorScene({ children }: EditorSceneProps) {
           visibilityResetToken={newProjects}
           phaseResetToken={`${newProjects}|ve0`}
         />
+        </Suspense>
         </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
