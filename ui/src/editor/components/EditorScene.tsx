@@ -51,6 +51,7 @@ export function EditorScene({ children }: EditorSceneProps) {
 
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
+      {children}
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
         <Suspense fallback={null}>
@@ -92,7 +93,6 @@ export function EditorScene({ children }: EditorSceneProps) {
         <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
-      {children}
     </div>
   );
 }

@@ -15,6 +15,7 @@ import { createEditorStore } from '../editorStore';
 import { createExportRunner } from '../exportRunner';
 import { createFlagStore } from '../flagStore';
 import { createGearFormStore } from '../gearFormStore';
+import { createPanelLayoutStore } from '../panelLayoutStore';
 import type { MainEditorHandle, MainEditorProps } from '../mainEditorHandle';
 import { createProjectActions } from '../projectActions';
 import { downloadText } from '../textDownload';
@@ -92,7 +93,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
           : null,
       alert,
     });
-    return { store, gearForm, question, project, exports, gearSection };
+    return { store, gearForm, question, project, exports, gearSection, layout: createPanelLayoutStore() };
   });
 
   useEffect(() => {
