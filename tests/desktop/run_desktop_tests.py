@@ -453,17 +453,19 @@ def menu_entries(*path):
 
 def choose_menu_item(*path):
     """Chooses a native menu item as a user would, through its accessible action."""
-    node = wait_for(lambda: menu_node(*path), 20, f"the native menu item {' > '.join(path)}")
-    action = node.queryAction()
-    check(action.nActions > 0, f"{' > '.join(path)} has no action")
-    action.doAction(0)
+    def press():
+        node = menu_node(*path)
+        # GTK refuses the action while the item's previous one is still queued; then it is tried again.
+        return node is not None and node.queryAction().nActions > 0 and node.queryAction().doAction(0)
+    wait_for(press, 20, f"the native menu item {' > '.join(path)} to take its action")
 
 
 def native_question(display):
     """The unsaved-changes question of the desktop program: (window id, its text) or None."""
-    app = program_accessible()
-    label = find_accessible(app, lambda n: n.getRoleName() == "label"
-                            and n.name.startswith("Do you want to save changes to "))
+    # Only the program's dialogs are searched: the main window's page is a deep tree.
+    dialogs = [w for w in accessible_children(program_accessible()) if w.getRoleName() in ("alert", "dialog")]
+    label = next((found for found in (find_accessible(d, lambda n: n.getRoleName() == "label"
+                  and n.name.startswith("Do you want to save changes to ")) for d in dialogs) if found), None)
     if label is None:
         return None
     windows = display.titled(lambda t: t == "Girandel")
