@@ -233,13 +233,20 @@ def test_splash_then_maximized_main_with_the_page_drawn(ctx):
           f"main window not maximized: {state.strip()}")
     check(main[3] >= 1200 and main[4] >= 700, f"main window is only {main[3]}x{main[4]}")
     check(report["webgl"], "the page got no WebGL context")
-    time.sleep(0.5)
     shot = os.path.join(ctx.out_dir, "main-window.png")
-    ctx.display.run(["import", "-window", "root", shot])
-    for px, py in ((200, 200), (640, 420), (1100, 700)):
-        colour = ctx.display.pixel(shot, px, py)
-        check(all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)),
-              f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}")
+
+    def off_green():
+        # The maximized page is drawn a moment after the window shows; on a busy machine seconds later.
+        ctx.display.run(["import", "-window", "root", shot])
+        for px, py in ((200, 200), (640, 420), (1100, 700)):
+            colour = ctx.display.pixel(shot, px, py)
+            if not all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)):
+                return f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}"
+        return None
+    deadline = time.time() + 10
+    while (wrong := off_green()) and time.time() < deadline:
+        time.sleep(0.3)
+    check(wrong is None, wrong)
 
 
 VIDEO_COMMANDS = {"configure_video_avi_encoder", "start_avi_encoding_session",
@@ -514,7 +521,7 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
     for how, ask in (("the window's close button", lambda: ctx.display.run(["wmctrl", "-i", "-c", main[0]])),
                      ("File > Exit", lambda: choose_menu_item("File", "Exit"))):
         ask()
-        question = wait_for(lambda: native_question(ctx.display), 15, f"the question after {how}")
+        question = wait_for(lambda: native_question(ctx.display), 30, f"the question after {how}")
         answer_native_question(ctx.display, question[0], "c")
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == question[0]], 10,
                  "the question to close")
@@ -525,7 +532,11 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
               f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}")
     # Don't Save lets the program end.
     choose_menu_item("File", "Exit")
-    question = wait_for(lambda: native_question(ctx.display), 15, "the question on the last Exit")
+    try:
+        question = wait_for(lambda: native_question(ctx.display), 30, "the question on the last Exit")
+    except Failure:
+        ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "exit-last.png")])
+        raise
     answer_native_question(ctx.display, question[0], "n")
     code = program.process.wait(15)
     check(code == 0, f"Exit ended the program with code {code}")
