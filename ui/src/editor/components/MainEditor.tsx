@@ -174,8 +174,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
           gearSection.set(true);
           gearForm.setDialogOpen(true);
         },
-        // The fixed layout keeps no arrangement of its own yet, so there is nothing to restore.
-        resetWindowLayout: () => undefined,
+        resetWindowLayout: () => services.layout.resetWindowLayout(),
         getPreferences: () => ({ ...editor().preferences }),
         applyPreferences: (patch) => store.dispatch({ type: 'applyPreferences', patch }),
         getGearProfileSettings: () => gearSettingsOf(services),
