@@ -21,6 +21,7 @@ import { createProjectActions } from '../projectActions';
 import { downloadText } from '../textDownload';
 import { createUnsavedQuestion } from '../unsavedQuestion';
 import { canAddPlanet, canAddPlanetary, canAddPlanetToStage } from '../trainEdits';
+import { DocumentLanguage } from './DocumentLanguage';
 import { EditorContext, type EditorServices } from './editorContext';
 import { EditorLayout } from './EditorLayout';
 
@@ -186,6 +187,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
 
   return (
     <EditorContext.Provider value={services}>
+      <DocumentLanguage />
       <EditorLayout fileInput={fileInput} />
     </EditorContext.Provider>
   );

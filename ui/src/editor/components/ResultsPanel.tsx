@@ -20,7 +20,7 @@ export const ResultsPanel = forwardRef<HTMLDivElement, ResultsPanelProps>(functi
     [shown, editor, lang],
   );
   return (
-    <div className="editor-results" ref={ref} data-testid="results-panel" onContextMenu={(e) => e.preventDefault()}>
+    <div className="editor-results" ref={ref} data-testid="results-panel" aria-live="polite" onContextMenu={(e) => e.preventDefault()}>
       {withHeader && <h2 className="editor-results-heading">{textDictionary[lang].results}</h2>}
       {withHeader && <div className="editor-divider" />}
       {view.errors.map((e, i) => (
