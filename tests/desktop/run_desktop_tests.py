@@ -233,13 +233,20 @@ def test_splash_then_maximized_main_with_the_page_drawn(ctx):
           f"main window not maximized: {state.strip()}")
     check(main[3] >= 1200 and main[4] >= 700, f"main window is only {main[3]}x{main[4]}")
     check(report["webgl"], "the page got no WebGL context")
-    time.sleep(0.5)
     shot = os.path.join(ctx.out_dir, "main-window.png")
-    ctx.display.run(["import", "-window", "root", shot])
-    for px, py in ((200, 200), (640, 420), (1100, 700)):
-        colour = ctx.display.pixel(shot, px, py)
-        check(all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)),
-              f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}")
+
+    def off_green():
+        # The maximized page is drawn a moment after the window shows; on a busy machine seconds later.
+        ctx.display.run(["import", "-window", "root", shot])
+        for px, py in ((200, 200), (640, 420), (1100, 700)):
+            colour = ctx.display.pixel(shot, px, py)
+            if not all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)):
+                return f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}"
+        return None
+    deadline = time.time() + 10
+    while (wrong := off_green()) and time.time() < deadline:
+        time.sleep(0.3)
+    check(wrong is None, wrong)
 
 
 VIDEO_COMMANDS = {"configure_video_avi_encoder", "start_avi_encoding_session",
@@ -453,17 +460,19 @@ def menu_entries(*path):
 
 def choose_menu_item(*path):
     """Chooses a native menu item as a user would, through its accessible action."""
-    node = wait_for(lambda: menu_node(*path), 20, f"the native menu item {' > '.join(path)}")
-    action = node.queryAction()
-    check(action.nActions > 0, f"{' > '.join(path)} has no action")
-    action.doAction(0)
+    def press():
+        node = menu_node(*path)
+        # GTK refuses the action while the item's previous one is still queued; then it is tried again.
+        return node is not None and node.queryAction().nActions > 0 and node.queryAction().doAction(0)
+    wait_for(press, 20, f"the native menu item {' > '.join(path)} to take its action")
 
 
 def native_question(display):
     """The unsaved-changes question of the desktop program: (window id, its text) or None."""
-    app = program_accessible()
-    label = find_accessible(app, lambda n: n.getRoleName() == "label"
-                            and n.name.startswith("Do you want to save changes to "))
+    # Only the program's dialogs are searched: the main window's page is a deep tree.
+    dialogs = [w for w in accessible_children(program_accessible()) if w.getRoleName() in ("alert", "dialog")]
+    label = next((found for found in (find_accessible(d, lambda n: n.getRoleName() == "label"
+                  and n.name.startswith("Do you want to save changes to ")) for d in dialogs) if found), None)
     if label is None:
         return None
     windows = display.titled(lambda t: t == "Girandel")
@@ -512,7 +521,7 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
     for how, ask in (("the window's close button", lambda: ctx.display.run(["wmctrl", "-i", "-c", main[0]])),
                      ("File > Exit", lambda: choose_menu_item("File", "Exit"))):
         ask()
-        question = wait_for(lambda: native_question(ctx.display), 15, f"the question after {how}")
+        question = wait_for(lambda: native_question(ctx.display), 30, f"the question after {how}")
         answer_native_question(ctx.display, question[0], "c")
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == question[0]], 10,
                  "the question to close")
@@ -523,7 +532,11 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
               f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}")
     # Don't Save lets the program end.
     choose_menu_item("File", "Exit")
-    question = wait_for(lambda: native_question(ctx.display), 15, "the question on the last Exit")
+    try:
+        question = wait_for(lambda: native_question(ctx.display), 30, "the question on the last Exit")
+    except Failure:
+        ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "exit-last.png")])
+        raise
     answer_native_question(ctx.display, question[0], "n")
     code = program.process.wait(15)
     check(code == 0, f"Exit ended the program with code {code}")
