@@ -220,6 +220,9 @@ describe('saved relations over the scene', () => {
     };
     await chooseExample(page, 1);
     const exampleTitle = page.getByTestId('example-title');
+    // The box is as wide as its title, which keeps its two lines.
+    const lines = await exampleTitle.locator('span').evaluate((el) => el.getBoundingClientRect().height / parseFloat(getComputedStyle(el).lineHeight));
+    assert.equal(Math.round(lines), 2);
     await page.getByTestId('action-save-relations').click();
     const header = page.getByTestId('relations-header');
     const anchor = await box(page.getByTestId('relations-box'));

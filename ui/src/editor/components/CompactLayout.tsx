@@ -14,14 +14,22 @@ export function CompactLayout({ inputPanel, scenePanel }: CompactLayoutProps) {
   const windowWidth = useWindowSize().width;
   const [insets, setInsets] = useState({ left: 28, right: 0 });
 
+  // Also when the column itself changes, as the frame around the editor takes its compact padding.
   useLayoutEffect(() => {
     const col = column.current;
     if (!col) return;
-    const rect = col.getBoundingClientRect();
-    const style = getComputedStyle(col);
-    const left = Math.round(rect.left + parseFloat(style.paddingLeft));
-    const right = Math.max(0, Math.round(window.innerWidth - rect.right + parseFloat(style.paddingRight)));
-    setInsets((old) => (old.left === left && old.right === right ? old : { left, right }));
+    const measure = () => {
+      const rect = col.getBoundingClientRect();
+      const style = getComputedStyle(col);
+      const left = Math.round(rect.left + parseFloat(style.paddingLeft));
+      const right = Math.max(0, Math.round(window.innerWidth - rect.right + parseFloat(style.paddingRight)));
+      setInsets((old) => (old.left === left && old.right === right ? old : { left, right }));
+    };
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(col);
+    return () => observer.disconnect();
   }, [windowWidth]);
 
   return (

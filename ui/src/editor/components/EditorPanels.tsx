@@ -1,10 +1,11 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
-import { useCompactLayout } from '../../view/compactLayout';
+import { isCompactNow, useCompactLayout } from '../../view/compactLayout';
 import { CompactLayout } from './CompactLayout';
-import { useEditorServices, useLayoutSelector } from './editorContext';
+import { useEditorSelector, useEditorServices, useLayoutSelector } from './editorContext';
 import { EditorScene } from './EditorScene';
 import { ExampleConfigurations } from './ExampleConfigurations';
 import { FixedLayout } from './FixedLayout';
+import { FloatingLayout } from './FloatingLayout';
 import { InputDataPanel } from './InputDataPanel';
 import { SavedRelationsBox } from './SavedRelationsBox';
 import { useWindowSize } from './useWindowSize';
@@ -16,17 +17,21 @@ export interface EditorPanelsProps {
 }
 
 /**
- * The editor's three areas (input data, scene, results) in the arrangement the screen calls for:
- * the compact drawers on narrow or touch screens, else the fixed layout with its splitters.
+ * The editor's three areas (input data, scene, results) in the arrangement the screen and the
+ * preferences call for: the compact drawers on narrow or touch screens whatever the preference,
+ * else the floating panels or the fixed layout with its splitters.
  */
 export function EditorPanels({ gearDataExpanded, onToggleGearData }: EditorPanelsProps) {
   const { store, gearForm, layout } = useEditorServices();
   const compact = useCompactLayout();
+  const mode = useEditorSelector((s) => s.editor.preferences.windowLayoutMode);
+  const arrangement = compact ? 'compact' : mode === 'floating' ? 'floating' : 'fixed';
   const windowWidth = useWindowSize().width;
   const root = useRef<HTMLDivElement>(null);
 
-  // Outside compact mode only the editor's own panels scroll.
-  useEffect(() => {
+  // Outside compact mode only the editor's own panels scroll. Before the area is measured, so a page
+  // scroll bar left from compact mode is not taken for part of the area.
+  useLayoutEffect(() => {
     if (compact) return;
     const html = document.documentElement.style.overflow;
     const body = document.body.style.overflow;
@@ -39,12 +44,25 @@ export function EditorPanels({ gearDataExpanded, onToggleGearData }: EditorPanel
   }, [compact]);
 
   useLayoutEffect(() => {
+    layout.setArrangement(arrangement);
+  }, [arrangement, layout]);
+
+  useLayoutEffect(() => {
     const el = root.current;
     if (!el) return;
-    const measure = () => {
+    const size = () => {
       const r = el.getBoundingClientRect();
-      layout.setAreaSize({ width: r.width, height: r.height });
+      return r.width > 0 && r.height > 0 ? { width: r.width, height: r.height } : null;
     };
+    const measure = () => {
+      const s = size();
+      if (!s) return;
+      // A resize into compact mode is seen here before the media query's render: the floating
+      // panels must not be fitted into the narrow area first.
+      if (isCompactNow()) layout.setArrangement('compact');
+      layout.setAreaSize(s);
+    };
+    layout.setAreaMeasurer(size);
     measure();
     window.addEventListener('resize', measure);
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
@@ -52,8 +70,9 @@ export function EditorPanels({ gearDataExpanded, onToggleGearData }: EditorPanel
     return () => {
       window.removeEventListener('resize', measure);
       observer?.disconnect();
+      layout.setAreaMeasurer(null);
     };
-  }, [layout, compact]);
+  }, [layout, arrangement]);
 
   // The left panel's bounds follow the window's width, and apply again once compact mode ends.
   const areaWidth = useLayoutSelector((s) => s.areaSize.width);
@@ -75,7 +94,8 @@ export function EditorPanels({ gearDataExpanded, onToggleGearData }: EditorPanel
   );
   return (
     <div ref={root} className={compact ? 'editor-panels compact' : 'editor-panels'} data-testid="editor-panels">
-      {compact ? <CompactLayout inputPanel={inputPanel} scenePanel={scenePanel} />
+      {arrangement === 'compact' ? <CompactLayout inputPanel={inputPanel} scenePanel={scenePanel} />
+        : arrangement === 'floating' ? <FloatingLayout inputPanel={inputPanel} scenePanel={scenePanel} />
         : <FixedLayout inputPanel={inputPanel} scenePanel={scenePanel} />}
     </div>
   );

@@ -17,7 +17,7 @@ export function ExampleConfigurations({ onChoose }: ExampleConfigurationsProps) 
   const windowWidth = useWindowSize().width;
   const { box, header, handlers, style, dragging } = useBoxDrag('example', example !== null);
   const title = useRef<HTMLSpanElement>(null);
-  // Title plus the box's padding; the box's own width excludes the padding.
+  // Title plus the box's padding; its 1 px borders come on top, so the title never wraps in it.
   const [width, setWidth] = useState<number | null>(null);
   const titleText = example ? textDictionary[lang][builtInExamples[example].titleKey] : '';
 
@@ -39,7 +39,7 @@ export function ExampleConfigurations({ onChoose }: ExampleConfigurationsProps) 
   const ex = builtInExamples[example];
   return (
     <div ref={box} className={dragging ? 'editor-scene-box editor-example-box dragging' : 'editor-scene-box editor-example-box'}
-      data-testid="example-box" style={{ ...style, width: width === null ? undefined : Math.max(0, width - 20) }}>
+      data-testid="example-box" style={{ ...style, width: width === null ? undefined : width + 2 }}>
       <div ref={header} className="editor-box-header editor-example-title" data-testid="example-title" {...handlers}>
         <span ref={title} className="editor-example-title-text">{titleText}</span>
       </div>

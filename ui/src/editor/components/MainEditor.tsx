@@ -15,7 +15,6 @@ import { createEditorStore } from '../editorStore';
 import { createExportRunner } from '../exportRunner';
 import { createFlagStore } from '../flagStore';
 import { createGearFormStore } from '../gearFormStore';
-import { defaultLeftPanelWidth, defaultSceneFraction } from '../panelLayout';
 import { createPanelLayoutStore } from '../panelLayoutStore';
 import type { MainEditorHandle, MainEditorProps } from '../mainEditorHandle';
 import { createProjectActions } from '../projectActions';
@@ -176,14 +175,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
           gearSection.set(true);
           gearForm.setDialogOpen(true);
         },
-        resetWindowLayout: () => {
-          const { layout } = services;
-          layout.setLeftPanelWidth(defaultLeftPanelWidth);
-          layout.setSceneFit({ sceneFraction: defaultSceneFraction, fittedGroupCount: null });
-          layout.setLeftDrawerOpen(false);
-          layout.setBoxOffset('relations', { x: 0, y: 0 });
-          layout.setBoxOffset('example', { x: 0, y: 0 });
-        },
+        resetWindowLayout: () => services.layout.resetWindowLayout(),
         getPreferences: () => ({ ...editor().preferences }),
         applyPreferences: (patch) => store.dispatch({ type: 'applyPreferences', patch }),
         getGearProfileSettings: () => gearSettingsOf(services),
