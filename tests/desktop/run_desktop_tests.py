@@ -395,7 +395,15 @@ def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
 
     def written():
         return open(state_file).read() if os.path.exists(state_file) else None
-    text = wait_for(written, 5, "window-state.json")
+
+    def resized():
+        # Unmaximizing may write the window's size before the resize does; the last write counts.
+        text = written()
+        try:
+            return text if text and abs(json.loads(text)["width"] - 900) <= 2 else None
+        except ValueError:
+            return None
+    text = wait_for(resized, 10, "window-state.json with the new width")
     stored = json.loads(text)
     check(text == '{\n  "width": %d,\n  "height": %d\n}' % (stored["width"], stored["height"]),
           f"window-state.json is {text!r}")
