@@ -135,7 +135,9 @@ export async function openEditor(session: BrowserSession, url: string, options: 
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, options.storage ?? {});
   await page.goto(url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
+  // The 3D view loads and builds right after the editor mounts, and in software WebGL that can hold
+  // the page's thread for seconds while this wait polls.
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
   // Building the solids and the metallic look's environment can take seconds in software WebGL.
   if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
   return page;
