@@ -171,9 +171,9 @@ Result<Json> sax_parse(std::string_view text, bool collect_bytes) {
   return std::move(sax.result);
 }
 
-// A scanner for the usual shape, an object of members: byte arrays are read here directly,
-// every other value is handed whole to the plain parser. Anything it is not sure of answers
-// nothing and the SAX reader above decides, so both always agree.
+// A scanner for the usual shape, an object of a few members: byte arrays are read here
+// directly, every other value is handed whole to the plain parser. Anything it is not sure of
+// answers nothing and the SAX reader above decides, so both always agree.
 class FastScanner {
  public:
   explicit FastScanner(std::string_view text) : s_(text) {}
@@ -245,6 +245,8 @@ class FastScanner {
       if (auto bytes = byte_array()) return bytes;
       i_ = start;
     }
+    // Each such value costs a parser of its own: beyond a few, the event reader is cheaper.
+    if (++other_values_ > kMaxOtherValues) return std::nullopt;
     // Finds where the value ends, then lets the plain parser read exactly that text.
     int depth = 0;
     while (i_ < s_.size()) {
@@ -299,8 +301,11 @@ class FastScanner {
     }
   }
 
+  static constexpr size_t kMaxOtherValues = 64;
+
   std::string_view s_;
   size_t i_ = 0;
+  size_t other_values_ = 0;
 };
 
 }  // namespace
