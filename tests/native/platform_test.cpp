@@ -141,7 +141,9 @@ TEST(FileWriting, OnlyANewNameOrARegularFileIsReplaced) {
   EXPECT_FALSE(fs::exists(dir.file("missing")));
   EXPECT_EQ(slurp(dir.file("readonly")), "keep");
   EXPECT_FALSE(fs::exists(dir.file("nul.txt")));
-  if (have_device) EXPECT_TRUE(fs::is_character_file(dir.file("device")));
+  if (have_device) {
+    EXPECT_TRUE(fs::is_character_file(dir.file("device")));
+  }
   EXPECT_TRUE(fs::is_symlink(dir.file("link")));
   EXPECT_EQ(slurp(dir.file("target")), "new bytes");
   struct stat st {};

@@ -163,7 +163,8 @@ TEST(BridgeMessages, OnlyMessagesCarryingTheWindowsTokenAreCalls) {
   const std::string script = bridge_init_script(token);
   EXPECT_NE(script.find("const token = \"" + token + "\";"), std::string::npos);
 
-  const auto call = parse_bridge_message(token + "\n\"save_text_file_to_path\"\n{\"a\":1}", token);
+  const std::string text = token + "\n\"save_text_file_to_path\"\n{\"a\":1}";
+  const auto call = parse_bridge_message(text, token);
   ASSERT_TRUE(call) << call.error();
   EXPECT_EQ(call->name, "save_text_file_to_path");
   EXPECT_EQ(call->args_json, "{\"a\":1}");
