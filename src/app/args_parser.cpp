@@ -1,9 +1,9 @@
 #include "app/args_parser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,35 +11,76 @@ namespace girandel::app {
 
 namespace {
 
-// An object's members in arrival order, each key found again through a hash: a repeated key
-// keeps its first place and takes the last value, as the plain parser does, without searching
-// the keys so far on every insert.
-class ObjectBuilder {
+// Positions of an object's keys by hash: open addressing with linear probing, so an insert
+// costs one look at a flat table however many keys there are.
+class PositionIndex {
  public:
-  Json& put(std::string key, Json value) {
-    auto [found, inserted] = index_.try_emplace(key, members_.size());
-    if (!inserted) {
-      Json& slot = members_[found->second].second;
-      slot = std::move(value);
-      return slot;
+  // The position of a key equal to the new one (`same_key` decides), or nothing once
+  // `position` is recorded for it.
+  template <typename SameKey>
+  std::optional<size_t> find_or_add(size_t hash, size_t position, SameKey same_key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    const auto short_hash = static_cast<uint32_t>(hash);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.position == 0) {
+        slot = Slot{short_hash, static_cast<uint32_t>(position + 1)};
+        ++count_;
+        return std::nullopt;
+      }
+      if (slot.hash == short_hash && same_key(slot.position - 1)) return slot.position - 1;
     }
-    members_.emplace_back(std::move(key), std::move(value));
-    return members_.back().second;
-  }
-  Json finish() {
-    Json out = Json::object();
-    auto& object = out.get_ref<Json::object_t&>();
-    object.reserve(members_.size());
-    // The members are known to be distinct: appended without the map's own search.
-    for (auto& [key, value] : members_) object.emplace_back(std::move(key), std::move(value));
-    members_.clear();
-    index_.clear();
-    return out;
   }
 
  private:
-  std::vector<std::pair<std::string, Json>> members_;
-  std::unordered_map<std::string, size_t> index_;
+  struct Slot {
+    uint32_t hash;
+    uint32_t position;  // one more than the member's position; 0 is an empty slot
+  };
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{0, 0});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.position == 0) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].position != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+// An object's members in arrival order, each key found again through its hash: a repeated key
+// keeps its first place and takes the last value, as the plain parser does, without searching
+// the keys so far on every insert. Members go straight into the object.
+class ObjectBuilder {
+ public:
+  Json& put(std::string key, Json value) {
+    auto& members = out_.get_ref<Json::object_t&>();
+    const size_t hash = std::hash<std::string_view>{}(key);
+    const auto existing = index_.find_or_add(hash, members.size(), [&](size_t at) {
+      return (members.begin() + static_cast<std::ptrdiff_t>(at))->first == key;
+    });
+    if (!existing) {
+      members.emplace_back(std::move(key), std::move(value));
+      return members.back().second;
+    }
+    Json& slot = (members.begin() + static_cast<std::ptrdiff_t>(*existing))->second;
+    slot = std::move(value);
+    return slot;
+  }
+  Json finish() {
+    index_ = {};
+    return std::move(out_);
+  }
+
+ private:
+  Json out_ = Json::object();
+  PositionIndex index_;
 };
 
 // The reader's own description, without the library's "[json.exception.x.N] " tag.
@@ -82,7 +123,7 @@ class ArgsSax {
   bool start_object(size_t) {
     stop_collecting();
     Json* slot = place(Json(nullptr));
-    stack_.push_back(Frame{slot, true, {}});
+    stack_.push_back(Frame{slot, ObjectBuilder()});
     return true;
   }
   bool key(string_t& value) {
@@ -91,16 +132,16 @@ class ArgsSax {
   }
   bool end_object() {
     Frame& frame = stack_.back();
-    *frame.target = frame.members.finish();
+    *frame.target = frame.members->finish();
     stack_.pop_back();
     return true;
   }
 
   bool start_array(size_t) {
     stop_collecting();
-    const bool top_member = collect_bytes_ && stack_.size() == 1 && stack_.back().is_object;
+    const bool top_member = collect_bytes_ && stack_.size() == 1 && stack_.back().members;
     Json* slot = place(Json::array());
-    stack_.push_back(Frame{slot, false, {}});
+    stack_.push_back(Frame{slot, std::nullopt});
     // Only the direct members of the argument object are ever byte lists.
     if (top_member) {
       collecting_ = true;
@@ -126,8 +167,7 @@ class ArgsSax {
  private:
   struct Frame {
     Json* target;  // where the finished container goes
-    bool is_object;
-    ObjectBuilder members;  // objects only: filled until the object ends
+    std::optional<ObjectBuilder> members;  // objects only: filled until the object ends
   };
 
   // The array turned out not to be bytes: what was collected becomes ordinary elements.
@@ -146,7 +186,7 @@ class ArgsSax {
       return &result;
     }
     Frame& parent = stack_.back();
-    if (parent.is_object) return &parent.members.put(std::move(key_), std::move(value));
+    if (parent.members) return &parent.members->put(std::move(key_), std::move(value));
     parent.target->push_back(std::move(value));
     return &parent.target->back();
   }
