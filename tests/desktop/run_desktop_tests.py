@@ -710,16 +710,25 @@ AUX_MENU_KEYS = {
     "Sobre": ("alt+j", "End", "Return"),
 }
 
+AUX_MENU_PATHS = {
+    "Preferências": ("Arquivo", "Preferências"),
+    "Exemplos": ("Arquivo", "Exemplos"),
+    "Dados das engrenagens": ("Ferramentas", "Dados das engrenagens"),
+    "Sobre": ("Ajuda", "Sobre"),
+}
+
+
 def open_from_menu(ctx, main, title):
-    """Chooses the item by its keys; a menu that missed the keys (a focus change at that moment)
-    is closed and the keys are sent again."""
+    """Chooses the item by its access keys; a menu that missed the keys (a focus change at that
+    moment) is closed and the keys are sent again, and last the item's accessible action is used."""
     for _ in range(3):
         keys_to(ctx, main[0], *AUX_MENU_KEYS[title])
         try:
             return wait_for(lambda: ctx.display.titled(lambda t: t == title), 5, f"the {title} window")
         except Failure:
             keys_to(ctx, main[0], "Escape", "Escape")
-    raise Failure(f"the {title} window did not open from the menu")
+    choose_menu_item(*AUX_MENU_PATHS[title])
+    return wait_for(lambda: ctx.display.titled(lambda t: t == title), 15, f"the {title} window")
 
 
 AUX_SIZES = {"Preferências": (560, 405), "Exemplos": (460, 500), "Sobre": (600, 380)}
@@ -923,7 +932,7 @@ class Context:
 
     def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None):
         run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser,
-                      scenario, prepare)
+                      scenario=scenario, prepare=prepare)
         self.runs.append(run)
         return run
 
