@@ -55,12 +55,18 @@ class Display:
         self.env.pop("WAYLAND_DISPLAY", None)
         # A session bus of its own, so the programs' accessibility trees (the native menu) can be
         # read and clicked through AT-SPI; the harness itself talks on it too.
+        # A runtime folder of its own too: the accessibility bus puts its socket there, and runs
+        # side by side (or another harness on the machine) would otherwise share one.
+        self.runtime = tempfile.mkdtemp(prefix="girandel-runtime-")
+        os.chmod(self.runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             capture_output=True, text=True, timeout=10)
+                             env=self.env, capture_output=True, text=True, timeout=10)
         address, pid = bus.stdout.split()[:2]
         self.bus_pid = int(pid)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
         os.environ["DISPLAY"] = self.name
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(out_dir, "openbox.log"), "w"))
@@ -100,11 +106,24 @@ class Display:
         inside = out[out.index("(") + 1:out.index(")")]
         return tuple(int(float(v)) for v in inside.split(",")[:3])
 
+    def bus_owner_pid(self, name):
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              f"string:{name}"], env=self.env, capture_output=True, text=True, timeout=5).stdout
+        words = out.split()
+        return int(words[-1]) if words and words[-1].isdigit() else None
+
     def stop(self):
-        try:
-            os.kill(self.bus_pid, 15)
-        except OSError:
-            pass
+        # The accessibility bus's launcher (started on demand by the session bus) outlives it.
+        launcher = self.bus_owner_pid("org.a11y.Bus")
+        for pid in (launcher, self.bus_pid):
+            if pid is None:
+                continue
+            try:
+                os.kill(pid, 15)
+            except OSError:
+                pass
+        shutil.rmtree(self.runtime, ignore_errors=True)
         for process in (self.wm, self.xvfb):
             process.terminate()
             try:
