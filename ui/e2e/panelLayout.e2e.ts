@@ -93,7 +93,7 @@ describe('fixed layout', () => {
 
     await drag(page, page.getByTestId('splitter-results'), 0, -150);
     const moved = (await box(page.getByTestId('scene-region'))).height;
-    const speed = page.getByTestId('speed-row-1').locator('input[type=number]');
+    const speed = page.getByTestId('speed-value-1');
     await speed.fill('1234');
     await speed.press('Enter');
     await waitForText(page.getByTestId('result-speed-omega_s1'), /1\.?234/);
