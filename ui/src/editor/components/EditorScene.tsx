@@ -1,5 +1,6 @@
-import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
+import { frontendReadySent } from '../../shell/frontendReady';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
@@ -48,13 +49,22 @@ export function EditorScene({ children }: EditorSceneProps) {
   const shared = gear.shared;
   // The export's overlay covers the view; drawing it meanwhile would only slow the export down.
   const [exporting, setExporting] = useState(false);
+  // The view loads once the window shows the frame and the editor.
+  const [frameShown, setFrameShown] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void frontendReadySent.then(() => live && setFrameShown(true));
+    return () => {
+      live = false;
+    };
+  }, []);
 
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
       {children}
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
-        <Suspense fallback={null}>
+        {frameShown && <Suspense fallback={null}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -86,7 +96,7 @@ export function EditorScene({ children }: EditorSceneProps) {
           visibilityResetToken={newProjects}
           phaseResetToken={`${newProjects}|ve0`}
         />
-        </Suspense>
+        </Suspense>}
         </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
