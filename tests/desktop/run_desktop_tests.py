@@ -55,12 +55,18 @@ class Display:
         self.env.pop("WAYLAND_DISPLAY", None)
         # A session bus of its own, so the programs' accessibility trees (the native menu) can be
         # read and clicked through AT-SPI; the harness itself talks on it too.
+        # A runtime folder of its own too: the accessibility bus puts its socket there, and runs
+        # side by side (or another harness on the machine) would otherwise share one.
+        self.runtime = tempfile.mkdtemp(prefix="girandel-runtime-")
+        os.chmod(self.runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             capture_output=True, text=True, timeout=10)
+                             env=self.env, capture_output=True, text=True, timeout=10)
         address, pid = bus.stdout.split()[:2]
         self.bus_pid = int(pid)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
         os.environ["DISPLAY"] = self.name
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(out_dir, "openbox.log"), "w"))
@@ -100,11 +106,24 @@ class Display:
         inside = out[out.index("(") + 1:out.index(")")]
         return tuple(int(float(v)) for v in inside.split(",")[:3])
 
+    def bus_owner_pid(self, name):
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              f"string:{name}"], env=self.env, capture_output=True, text=True, timeout=5).stdout
+        words = out.split()
+        return int(words[-1]) if words and words[-1].isdigit() else None
+
     def stop(self):
-        try:
-            os.kill(self.bus_pid, 15)
-        except OSError:
-            pass
+        # The accessibility bus's launcher (started on demand by the session bus) outlives it.
+        launcher = self.bus_owner_pid("org.a11y.Bus")
+        for pid in (launcher, self.bus_pid):
+            if pid is None:
+                continue
+            try:
+                os.kill(pid, 15)
+            except OSError:
+                pass
+        shutil.rmtree(self.runtime, ignore_errors=True)
         for process in (self.wm, self.xvfb):
             process.terminate()
             try:
@@ -128,7 +147,7 @@ class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
     def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False,
-                 args=(), prepare=None, prepare_app=None, scenario=None, extra_env=None, bound_s=90):
+                 scenario=None, prepare=None, extra_args=(), arrange=None, extra_env=None, bound_s=90):
         self.display = display
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
@@ -139,16 +158,16 @@ class Program:
                 f.write(f"Installer Language={registry_lang}\n")
         if fake_browser:
             self.install_fake_browser()
-        if prepare_app:
+        if arrange:
             # It may set the home up further and answers the program to run.
-            program = prepare_app(self, program)
+            program = arrange(self, program)
         self.menu_dump = os.path.join(self.home, "menu.txt")
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8", **(extra_env or {}))
         self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
-        args = list(args)
+        args = list(extra_args)
         if scenario is not None:
             # The test page runs the scenario named in its launch file.
             launch = os.path.join(self.home, "scenario.girx")
@@ -576,7 +595,7 @@ def test_a_launch_file_opens_at_start_with_its_name_in_the_title(ctx):
         with open(os.path.join(run.home, "três estágios.girx"), "w") as f:
             json.dump(LAUNCH_PROJECT, f)
         return program
-    program = ctx.start_app("launch", registry_lang="1033", args=["três estágios.girx"], prepare=write_project)
+    program = ctx.start_app("launch", registry_lang="1033", args=["três estágios.girx"], arrange=write_project)
     wait_app_ready(program)
     stages = wait_for(lambda: menu_entries("Tools", "Add planet"), 15, "the launch file's three stages")
     check([label for label, _ in stages] == ["Stage 1", "Stage 2", "Stage 3"], f"Add planet lists {stages}")
@@ -607,7 +626,7 @@ def test_the_user_guide_opens_through_the_launcher(ctx):
         with open(os.path.join(run.config, "mimeapps.list"), "a") as f:
             f.write("[Default Applications]\napplication/pdf=fake-viewer.desktop\n")
         return copy
-    program = ctx.start_app("guide", registry_lang="1033", prepare=beside_a_guide)
+    program = ctx.start_app("guide", registry_lang="1033", arrange=beside_a_guide)
     wait_app_ready(program)
     choose_menu_item("Help", "User's guide")
     opened = wait_for(lambda: program.file("opened-file.txt"), 15, "the launcher to start the PDF viewer")
@@ -936,9 +955,9 @@ class Context:
         self.runs.append(run)
         return run
 
-    def start_app(self, name, registry_lang=None, args=(), prepare=None, extra_env=None, bound_s=90):
-        run = Program(self.display, self.app, self.out_dir, name, registry_lang, args=args, prepare_app=prepare,
-                      extra_env=extra_env, bound_s=bound_s)
+    def start_app(self, name, registry_lang=None, args=(), arrange=None, extra_env=None, bound_s=90):
+        run = Program(self.display, self.app, self.out_dir, name, registry_lang, extra_args=args,
+                      arrange=arrange, extra_env=extra_env, bound_s=bound_s)
         self.runs.append(run)
         return run
 
