@@ -19,7 +19,7 @@ interface Setup {
 
 /** The manifest server's behaviour for the next request. */
 type ManifestMode = { status: number; body: string } | 'hang';
-let manifestMode: ManifestMode = { status: 200, body: '{"version":"1.2.1"}' };
+let manifestMode: ManifestMode = { status: 200, body: '{"version":"1.2.4"}' };
 let manifestRequests = 0;
 const manifestPath = '/velmira/girandel/update-manifest.json';
 
@@ -112,8 +112,8 @@ describe('auxiliary pages opened by their hash', () => {
       ['preferences', 'en', 'aux-loading', 'Loading...'],
       ['gear-profile', 'pt', 'aux-loading', 'Carregando...'],
       ['gear-profile', 'en', 'aux-loading', 'Loading...'],
-      ['about', 'pt', 'about-version', 'Versão 1.2.1'],
-      ['about', 'en', 'about-version', 'Version 1.2.1'],
+      ['about', 'pt', 'about-version', 'Versão 1.2.4'],
+      ['about', 'en', 'about-version', 'Version 1.2.4'],
       ['examples', 'pt', 'examples-tile-EX1', 'Relações básicas'],
       ['examples', 'en', 'examples-tile-EX1', 'Basic relations'],
     ];
@@ -250,19 +250,19 @@ describe('the update check against a manifest served on loopback', () => {
   async function manualCheck(mode: ManifestMode, storage: Record<string, string> = {}, origin = server.url, timeoutMs = 800) {
     manifestMode = mode;
     await openAux('about', { storage: { lang: 'en', ...storage }, updateSite: { origin, timeoutMs } });
-    await waitForText(page.getByTestId('about-version'), 'Version 1.2.1');
+    await waitForText(page.getByTestId('about-version'), 'Version 1.2.4');
     await page.getByTestId('about-check').click();
   }
   const feedback = () => waitForText(page.getByTestId('about-check'), 'Check for updates').then(() => page.getByTestId('about-feedback').innerText());
 
   it('reports each outcome of a manual check', async () => {
     const cases: [string, ManifestMode, string][] = [
-      ['no update', { status: 200, body: '{"version":" 1.2.1 "}' }, 'You already have the latest version.'],
+      ['no update', { status: 200, body: '{"version":" 1.2.4 "}' }, 'You already have the latest version.'],
       ['a server error', { status: 500, body: '{}' }, 'Could not check for updates.'],
       ['a manifest that is not JSON', { status: 200, body: '<html>' }, 'Could not check for updates.'],
       ['a manifest without a version', { status: 200, body: '{"version":130}' }, 'Could not read the online version.'],
       ['a server that never answers', 'hang', 'Could not check for updates.'],
-      ['the server back again', { status: 200, body: '{"version":"1.2.1"}' }, 'You already have the latest version.'],
+      ['the server back again', { status: 200, body: '{"version":"1.2.4"}' }, 'You already have the latest version.'],
     ];
     await manualCheck(cases[0][1]);
     for (const [index, [name, mode, text]] of cases.entries()) {
