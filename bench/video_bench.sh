@@ -2,7 +2,7 @@
 # AVI encoding of the same 300 frames at 1920x1080 by the program's road (Base64 JPEG in, file out)
 # and by FFmpeg's command-line tool with the same codec and settings, best of three each, in the
 # same run; then the resident memory of a 60-second 1080p recording above idle.
-#   bench/video_bench.sh [BUILD_DIR]
+#   bench/video_bench.sh [BUILD_DIR]     (RUNS=3 ENCODERS="msvc x264vfw" MEMORY_SECONDS=60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench-release}
@@ -16,31 +16,36 @@ trap 'rm -rf "$work"' EXIT
 ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v 300 -q:v 2 "$work/%04d.jpg"
 
 now() { date +%s.%N; }
-best_of_three() {
+runs=${RUNS:-3}
+encoders=${ENCODERS:-msvc x264vfw}
+best_of_runs() {
   local best=""
-  for _ in 1 2 3; do
+  for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(now); "$@" >/dev/null; t1=$(now)
-    best=$(python3 -c "import sys; a=float('$t1')-float('$t0'); b='$best'; print(min(a,float(b)) if b else a)")
+    best=$(python3 -c 'import sys; a = float(sys.argv[2]) - float(sys.argv[1]); print(min(a, float(sys.argv[3])) if sys.argv[3] else a)' "$t0" "$t1" "$best")
   done
   echo "$best"
 }
 
-for encoder in msvc x264vfw; do
+for encoder in $encoders; do
   if [ "$encoder" = msvc ]; then
     cli=(-c:v msvideo1 -pix_fmt rgb555le)
   else
-    # The program's defaults for x264vfw: preset veryfast, CRF 18, key frame every 250, no B-frames.
-    cli=(-c:v libx264 -pix_fmt yuv420p -preset veryfast -crf 18 -g 250 -bf 0)
+    # The program's defaults for x264vfw: preset veryfast, CRF 18, key frame every 250, no
+    # B-frames, four threads.
+    cli=(-c:v libx264 -pix_fmt yuv420p -preset veryfast -crf 18 -g 250 -bf 0 -threads 4)
   fi
-  ours=$(best_of_three "$bench" encode "$encoder" "$work" "$work/ours.avi")
-  theirs=$(best_of_three ffmpeg -v error -y -framerate 30 -i "$work/%04d.jpg" "${cli[@]}" \
+  ours=$(best_of_runs "$bench" encode "$encoder" "$work" "$work/ours.avi")
+  theirs=$(best_of_runs ffmpeg -v error -y -framerate 30 -i "$work/%04d.jpg" "${cli[@]}" \
            -fflags +bitexact "$work/cli.avi")
   detail=$("$bench" encode "$encoder" "$work" "$work/ours.avi")
-  python3 -c "print(f'$encoder: program {float('$ours'):.2f} s, ffmpeg CLI {float('$theirs'):.2f} s, ratio {float('$ours')/float('$theirs'):.3f}')"
+  python3 -c 'import sys; o, t = float(sys.argv[2]), float(sys.argv[3]); print(f"{sys.argv[1]}: program {o:.2f} s, ffmpeg CLI {t:.2f} s (best of {sys.argv[4]}), ratio {o / t:.3f}")' \
+    "$encoder" "$ours" "$theirs" "$runs"
   echo "  per frame: $detail"
 done
 
-for encoder in msvc x264vfw; do
-  echo "memory, 60 s at 1080p, $encoder: $("$bench" memory "$encoder" "$work" "$work/mem.avi" 60)"
+for encoder in $encoders; do
+  seconds=${MEMORY_SECONDS:-60}
+  echo "memory, $seconds s at 1080p, $encoder: $("$bench" memory "$encoder" "$work" "$work/mem.avi" "$seconds")"
 done

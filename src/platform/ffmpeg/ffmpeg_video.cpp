@@ -14,6 +14,8 @@ namespace girandel::platform::ffmpeg {
 
 namespace {
 
+constexpr int kX264Threads = 4;
+
 constexpr const char* encoder_name(std::string_view fourcc) {
   if (fourcc == "MSVC") return "msvideo1";
   if (fourcc == "X264") return "libx264";
@@ -240,6 +242,9 @@ HResult FfmpegVideoForWindows::set_format(AviHandle stream, int32_t position,
     setup.height = format.height;
     setup.gop_size = settings.keyint;
     setup.max_b_frames = 0;
+    // Each frame thread holds its own pictures: at 1080p x264's automatic count (1.5 per core)
+    // costs hundreds of megabytes, while four keep well ahead of 30 frames per second.
+    setup.threads = kX264Threads;
     setup.private_options = {{"preset", settings.preset}, {"crf", std::to_string(settings.crf)}};
     setup.codec_tag = make_tag("X264");
   }
