@@ -15,18 +15,8 @@ trap 'rm -rf "$work"' EXIT
 # A moving test picture, JPEG as the page sends it.
 ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v 300 -q:v 2 "$work/%04d.jpg"
 
-now() { date +%s.%N; }
 runs=${RUNS:-3}
 encoders=${ENCODERS:-msvc x264vfw}
-best_of_runs() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    best=$(python3 -c 'import sys; a = float(sys.argv[2]) - float(sys.argv[1]); print(min(a, float(sys.argv[3])) if sys.argv[3] else a)' "$t0" "$t1" "$best")
-  done
-  echo "$best"
-}
 
 for encoder in $encoders; do
   if [ "$encoder" = msvc ]; then
@@ -36,12 +26,9 @@ for encoder in $encoders; do
     # B-frames, four threads.
     cli=(-c:v libx264 -pix_fmt yuv420p -preset veryfast -crf 18 -g 250 -bf 0 -threads 4)
   fi
-  ours=$(best_of_runs "$bench" encode "$encoder" "$work" "$work/ours.avi")
-  theirs=$(best_of_runs ffmpeg -v error -y -framerate 30 -i "$work/%04d.jpg" "${cli[@]}" \
-           -fflags +bitexact "$work/cli.avi")
+  python3 bench/time_pair.py "$runs" "$encoder" -- "$bench" encode "$encoder" "$work" "$work/ours.avi" \
+    -- ffmpeg -v error -y -framerate 30 -i "$work/%04d.jpg" "${cli[@]}" -fflags +bitexact "$work/cli.avi"
   detail=$("$bench" encode "$encoder" "$work" "$work/ours.avi")
-  python3 -c 'import sys; o, t = float(sys.argv[2]), float(sys.argv[3]); print(f"{sys.argv[1]}: program {o:.2f} s, ffmpeg CLI {t:.2f} s (best of {sys.argv[4]}), ratio {o / t:.3f}")' \
-    "$encoder" "$ours" "$theirs" "$runs"
   echo "  per frame: $detail"
 done
 
