@@ -1,4 +1,5 @@
 import type { FieldHints } from '../gearForm';
+import { DecimalInput } from './DecimalInput';
 
 export interface GearNumberInputProps {
   text: string;
@@ -13,20 +14,7 @@ export interface GearNumberInputProps {
 /** A gear data number: every change of its text goes to the form's copies at once. */
 export function GearNumberInput({ text, hints, onText, onLeave, disabled = false, label, testId }: GearNumberInputProps) {
   return (
-    <input
-      type="number"
-      className="editor-number"
-      value={text}
-      min={hints.min}
-      max={hints.max}
-      step={hints.step}
-      disabled={disabled}
-      readOnly={disabled}
-      tabIndex={disabled ? -1 : undefined}
-      aria-label={label}
-      data-testid={testId}
-      onChange={(e) => onText(e.target.value)}
-      onBlur={onLeave}
-    />
+    <DecimalInput text={text} min={hints.min} max={hints.max} step={hints.step} disabled={disabled} label={label} testId={testId}
+      onText={onText} onStep={onText} onBlur={onLeave} />
   );
 }

@@ -4,6 +4,7 @@ import { defaultPreferences, loadStoredPreferences, storePreferences, type Prefe
 import type { Language } from '../../core/textDictionary';
 import { createEditorStore } from '../editorStore';
 import { createGearFormStore } from '../gearFormStore';
+import { DocumentLanguage } from './DocumentLanguage';
 import { EditorContext, type EditorServices } from './editorContext';
 import { EditorLayout } from './EditorLayout';
 
@@ -28,6 +29,7 @@ export function MainEditor({ initialLang, preferences }: MainEditorProps) {
   useEffect(() => () => services.store.dispose(), [services]);
   return (
     <EditorContext.Provider value={services}>
+      <DocumentLanguage />
       <EditorLayout />
     </EditorContext.Provider>
   );
