@@ -12,6 +12,7 @@
 #include "platform/asset_table.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
 #include "platform/ffmpeg/ffmpeg_webm.h"
+#include "platform/files.h"
 #include "platform/gtk/gio_launcher.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_event_loop.h"
@@ -40,6 +41,7 @@ std::vector<std::string> registry_files(const platform::Environment& environment
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ignore_file_size_limit_signal();
   g_set_prgname(std::string(app::kPackageName).c_str());
   gtk_init(&argc, &argv);
   g_set_application_name(std::string(app::kProductName).c_str());

@@ -172,3 +172,37 @@ TEST(CodecSettings, TheRealMicrosoftVideoOneHasNoDialogAndTheH264OneKeepsItsText
 
 }  // namespace
 }  // namespace girandel::video
+
+namespace girandel::video {
+namespace {
+
+// The page's calls arrive in a modal dialog's nested loop; a second question must not open.
+TEST(CodecSettings, ASettingsDialogAndAFileDialogNeverOpenOneInsideTheOther) {
+  Harness h;
+  auto& script = h.fake.vfw.compressors["X264"];
+  script.dialog = [](std::vector<uint8_t>& state) { state.push_back('+'); };
+
+  // Asked while a save dialog is open: answered as if cancelled, the state kept as it was.
+  app::Answer inner;
+  h.fake.dialogs.while_open = [&] {
+    inner = h.call("configure_video_avi_encoder", {{"encoder", "x264vfw"}});
+  };
+  h.fake.dialogs.save_answers.push_back("/tmp/a.avi");
+  EXPECT_EQ(h.call("pick_binary_file_save_path_dialog", {{"fileName", "a.avi"}}).value, "/tmp/a.avi");
+  EXPECT_EQ(inner.value, true);
+  EXPECT_TRUE(script.dialog_owners.empty()) << "no settings dialog was shown";
+  h.fake.dialogs.while_open = nullptr;
+
+  // A save dialog asked while the settings dialog is open answers as cancelled.
+  script.dialog = [&](std::vector<uint8_t>& state) {
+    h.fake.dialogs.save_answers.push_back("/tmp/b.avi");
+    inner = h.call("pick_binary_file_save_path_dialog", {{"fileName", "b.avi"}});
+    state.push_back('+');
+  };
+  EXPECT_EQ(h.call("configure_video_avi_encoder", {{"encoder", "x264vfw"}}).value, true);
+  EXPECT_EQ(inner.value, nullptr);
+  EXPECT_EQ(h.fake.dialogs.save_requests.size(), 1u) << "the inner dialog was not shown";
+}
+
+}  // namespace
+}  // namespace girandel::video
