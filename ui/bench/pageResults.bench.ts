@@ -4,7 +4,10 @@
 // no edit at all. Run: npm run bench:page
 
 import type { Page } from 'playwright-core';
-import { openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
+import { chooseExample, openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
+import { baselineFrame, median, percentile } from './frameTiming';
+
+const p95 = (xs: number[]) => percentile(xs, 0.95);
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 60);
 
@@ -34,25 +37,6 @@ async function measureEdit(page: Page, key: 'ArrowUp' | 'ArrowDown'): Promise<Sa
   return armed;
 }
 
-async function baselineFrame(page: Page): Promise<number> {
-  return page.evaluate(
-    () =>
-      new Promise<number>((resolve) => {
-        const start = performance.now();
-        requestAnimationFrame(() => resolve(performance.now() - start));
-      }),
-  );
-}
-
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
-const p95 = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))];
-};
-
 async function run(page: Page, label: string) {
   await page.getByTestId('speed-value-1').focus();
   // Warm up the page's code paths first.
@@ -75,7 +59,7 @@ const env = await startEnvironment();
 try {
   const page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
   await run(page, 'initial project (1 stage)');
-  await page.getByTestId('action-example-3').click();
+  await chooseExample(page, 3);
   await page.getByTestId('example-config-gr').click();
   await page.getByTestId('result-ratio').waitFor();
   await run(page, 'Allison 1000 reverse (3 stages, 3 couplings)');

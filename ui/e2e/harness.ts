@@ -126,7 +126,9 @@ export async function openEditor(session: BrowserSession, url: string, options: 
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, options.storage ?? {});
   await page.goto(url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
+  // The 3D view loads and builds right after the editor mounts, and in software WebGL that can hold
+  // the page's thread for seconds while this wait polls.
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
   // Building the solids and the metallic look's environment can take seconds in software WebGL.
   if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
   return page;
@@ -189,4 +191,16 @@ export async function stopEnvironment(env: E2EEnvironment | undefined): Promise<
   if (!env) return;
   await env.session.close().catch(() => undefined);
   await env.server.close();
+}
+
+/**
+ * Loads a built-in example (1 to 4) through the web menu bar: File, Examples, its tile. With
+ * `dispatch`, the clicks are dispatched to the elements, which spares a page whose 3D view draws in
+ * software the pointer moves between them.
+ */
+export async function chooseExample(page: Page, n: number | string, { dispatch = false } = {}): Promise<void> {
+  const press = (testId: string) => (dispatch ? page.getByTestId(testId).dispatchEvent('click') : page.getByTestId(testId).click());
+  await press('menu-file');
+  await press('menu-file-examples');
+  await press(`menu-example-${n}`);
 }

@@ -1,7 +1,7 @@
-// The page's entry: start-up (theme, installer language), then the editor mounted into #root.
+// The page's entry: start-up (theme, installer language), then the frame and its editor mounted into #root.
 
 import { createRoot } from 'react-dom/client';
-import { MainEditor } from './editor/components/MainEditor';
+import { AppShell } from './shell/AppShell';
 import { FrontendReadyNotifier } from './shell/FrontendReadyNotifier';
 import { startPage } from './shell/startPage';
 import './shell/theme.css';
@@ -10,7 +10,7 @@ import './editor/components/editor.css';
 void startPage((root) => {
   createRoot(root).render(
     <>
-      <MainEditor />
+      <AppShell />
       <FrontendReadyNotifier />
     </>,
   );

@@ -1,12 +1,15 @@
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
-import { PlanetaryScene } from '../../view/PlanetaryScene';
+import { frontendReadySent } from '../../shell/frontendReady';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
 import { ViewControls } from './ViewControls';
 import './scene.css';
+
+// three.js and the scene load after the frame is drawn: the window shows without waiting for them.
+const PlanetaryScene = lazy(() => import('../../view/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
 
 export interface EditorSceneProps {
   /** Boxes that float over the scene. */
@@ -46,11 +49,22 @@ export function EditorScene({ children }: EditorSceneProps) {
   const shared = gear.shared;
   // The export's overlay covers the view; drawing it meanwhile would only slow the export down.
   const [exporting, setExporting] = useState(false);
+  // The view loads once the window shows the frame and the editor.
+  const [frameShown, setFrameShown] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void frontendReadySent.then(() => live && setFrameShown(true));
+    return () => {
+      live = false;
+    };
+  }, []);
 
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
+      {children}
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
+        {frameShown && <Suspense fallback={null}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -82,13 +96,13 @@ export function EditorScene({ children }: EditorSceneProps) {
           visibilityResetToken={newProjects}
           phaseResetToken={`${newProjects}|ve0`}
         />
+        </Suspense>}
         </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
         <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
-      {children}
     </div>
   );
 }

@@ -1,14 +1,17 @@
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { textDictionary } from '../../core/textDictionary';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices, useGearFormState } from './editorContext';
 import { GearDataForm } from './GearDataForm';
+import { useModalFocus } from './useModalFocus';
 
 /** The editor's own modal gear data dialog; Escape and a click on the darkened page around it close it. */
 export function GearDataDialog() {
   const { gearForm } = useEditorServices();
   const lang = useEditorSelector((s) => s.lang);
   const open = useGearFormState().dialogOpen;
+  const box = useRef<HTMLDivElement>(null);
+  useModalFocus(box, open);
   useEffect(() => {
     if (!open) return;
     // On the window, so that Escape closes it wherever the focus is (the opening button keeps it);
@@ -26,7 +29,7 @@ export function GearDataDialog() {
     <div className="editor-dialog-layer" data-testid="gear-dialog-layer" onClick={(e) => {
       if (e.target === e.currentTarget) gearForm.setDialogOpen(false);
     }}>
-      <div className="editor-dialog" role="dialog" aria-modal="true" aria-label={textDictionary[lang].gearProfile} data-testid="gear-dialog">
+      <div ref={box} tabIndex={-1} className="editor-dialog" role="dialog" aria-modal="true" aria-label={textDictionary[lang].gearProfile} data-testid="gear-dialog">
         <div className="editor-dialog-head">
           <h2>{textDictionary[lang].gearProfile}</h2>
           <button type="button" data-testid="gear-dialog-close" onClick={() => gearForm.setDialogOpen(false)}>{formTexts[lang].close}</button>

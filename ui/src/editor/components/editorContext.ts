@@ -2,12 +2,23 @@
 
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EditorSnapshot, EditorStore } from '../editorStore';
+import type { ExportRunner } from '../exportRunner';
+import type { FlagStore } from '../flagStore';
 import type { GearFormState } from '../gearForm';
 import type { GearFormStore } from '../gearFormStore';
+import type { PanelLayoutState, PanelLayoutStore } from '../panelLayoutStore';
+import type { ProjectActions } from '../projectActions';
+import type { UnsavedQuestion } from '../unsavedQuestion';
 
 export interface EditorServices {
   store: EditorStore;
   gearForm: GearFormStore;
+  layout: PanelLayoutStore;
+  question: UnsavedQuestion;
+  project: ProjectActions;
+  exports: ExportRunner;
+  /** Whether the input panel's gear data section is expanded. */
+  gearSection: FlagStore;
 }
 
 export const EditorContext = createContext<EditorServices | null>(null);
@@ -27,4 +38,14 @@ export function useEditorSelector<T>(select: (snapshot: EditorSnapshot) => T): T
 export function useGearFormState(): GearFormState {
   const { gearForm } = useEditorServices();
   return useSyncExternalStore(gearForm.subscribe, gearForm.getState);
+}
+
+/** One value of the panel arrangement. */
+export function useLayoutSelector<T>(select: (state: PanelLayoutState) => T): T {
+  const { layout } = useEditorServices();
+  return useSyncExternalStore(layout.subscribe, () => select(layout.getState()));
+}
+
+export function useFlag(flag: FlagStore): boolean {
+  return useSyncExternalStore(flag.subscribe, flag.get);
 }
