@@ -18,6 +18,8 @@ import {
   roundToDecimals,
   sizeParameterFromModule,
   unitToMm,
+  type DimensionUnit,
+  type GearPitchStandard,
 } from '../core/units';
 import type { EditorState } from './editorState';
 
@@ -106,14 +108,20 @@ export function gearFormCopies(form: GearFormState, state: Gear): GearFormCopies
   return { shared, perStage };
 }
 
-const clampDecimals = (d: number) => Math.min(8, Math.max(0, Math.round(Number.isFinite(d) ? d : 0)));
+export const clampDecimals = (d: number) => Math.min(8, Math.max(0, Math.round(Number.isFinite(d) ? d : 0)));
 
-const fixed = (value: number, d: number): string =>
+/** A value with exactly d decimals; blank when it is not a number. */
+export const fixedText = (value: number, d: number): string =>
   Number.isFinite(value) ? roundToDecimals(value, d).toFixed(d) : '';
 
 /** A field's number in the shown unit: lengths in the length unit, the module as the size parameter. */
 export function shownNumber(key: GearNumberKey, profile: GearProfile, state: Gear): number {
-  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = state.preferences;
+  return shownGearNumber(key, profile, state.preferences);
+}
+
+/** The same for a profile shown with the given unit, standard and decimals. */
+export function shownGearNumber(key: GearNumberKey, profile: GearProfile, preferences: GearUnitPreferences): number {
+  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = preferences;
   const d = clampDecimals(decimals);
   switch (key) {
     case 'pressureAngleDeg':
@@ -130,7 +138,7 @@ export function shownNumber(key: GearNumberKey, profile: GearProfile, state: Gea
 export function shownText(form: GearFormState, textKey: string, key: GearNumberKey, profile: GearProfile, state: Gear): string {
   const typed = form.texts[textKey];
   if (typed !== undefined) return typed;
-  return fixed(shownNumber(key, profile, state), clampDecimals(state.preferences.decimals));
+  return fixedText(shownNumber(key, profile, state), clampDecimals(state.preferences.decimals));
 }
 
 export interface FieldHints {
@@ -139,9 +147,19 @@ export interface FieldHints {
   step: number;
 }
 
-/** The min, max and step hints of a field; `stageId` for the stage table's own floors. */
-export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear, stageId?: number): FieldHints {
-  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = state.preferences;
+/** What a field's limits depend on: the shown unit, the size standard and the decimals. */
+export interface GearUnitPreferences {
+  dimensionUnit: DimensionUnit;
+  gearPitchStandard: GearPitchStandard;
+  decimals: number;
+}
+
+/**
+ * The min, max and step hints of a field, for a profile shown with `preferences`; `spacingFloorMm` is
+ * the smallest distance between stages allowed here.
+ */
+export function gearFieldHints(key: GearNumberKey, profile: GearProfile, preferences: GearUnitPreferences, spacingFloorMm: number): FieldHints {
+  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = preferences;
   const d = clampDecimals(decimals);
   const inch = unit === 'in';
   const lengthMin = (mm: number) => Math.max(mmToUnitRounded(mm, unit, d), inch ? 0.1 : 0);
@@ -157,14 +175,21 @@ export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear
     case 'gearWidth':
     case 'ringThickness':
       return { min: lengthMin(1), step: lengthStep };
-    case 'stageSpacing': {
-      const minimums = minimumsOf(state);
-      const floor = stageId === undefined ? minimums.global : (minimums.byStage.get(stageId) ?? 1);
-      return { min: lengthMin(floor), step: lengthStep };
-    }
+    case 'stageSpacing':
+      return { min: lengthMin(spacingFloorMm), step: lengthStep };
     case 'backlash':
       return { min: 0, max: mmToUnitRounded(profile.moduleMm, unit, d), step: inch ? 0.001 : 0.1 };
   }
+}
+
+/** The min, max and step hints of a field; `stageId` for the stage table's own floors. */
+export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear, stageId?: number): FieldHints {
+  let floor = 1;
+  if (key === 'stageSpacing') {
+    const minimums = minimumsOf(state);
+    floor = stageId === undefined ? minimums.global : (minimums.byStage.get(stageId) ?? 1);
+  }
+  return gearFieldHints(key, profile, state.preferences, floor);
 }
 
 /** One typed number n applied to a profile copy; null when the change is ignored. */

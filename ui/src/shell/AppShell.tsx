@@ -8,6 +8,7 @@ import type { MainEditorHandle } from '../editor/mainEditorHandle';
 import { useCompactLayout } from '../view/compactLayout';
 import { appVersion } from './appVersion';
 import { openAuxiliary } from './auxiliary';
+import { handleAuxPort } from './auxEditorPort';
 import { frameActions, handleMenuId, initialEditorFacts, type EditorFacts, type FrameActionId, type FrameCommands } from './frameActions';
 import {
   applyFirstStartSeparator,
@@ -24,6 +25,9 @@ import { MenuBar } from './MenuBar';
 import { createStageListSync } from './nativeMenuSync';
 import { getAppVersion, getInstallerSelectedLanguage, openUserGuide, takeLaunchOpenFile } from './nativeCommands';
 import { getShellInvoke } from './shellInvoke';
+import { applyTheme, readStoredTheme, type Theme } from './theme';
+import { pageStorage } from '../core/storage';
+import { useMainAuxWindows } from './useMainAuxWindows';
 import { shortcutFor } from './shortcuts';
 import { suppressContextMenu, Toolbar } from './Toolbar';
 import './appShell.css';
@@ -32,8 +36,6 @@ import './appShell.css';
 export const nativeMenuEvent = 'girandel-native-menu';
 /** Raised by the desktop program when the main window is asked to close. */
 export const closeRequestedEvent = 'girandel-app-close-requested';
-
-const languageNames: Record<Language, string> = { pt: 'Português', en: 'English' };
 
 /** Whether an in-page modal dialog is open: the page behind it takes no shortcut then. */
 const modalOpen = () => document.querySelector('[aria-modal="true"]') !== null;
@@ -55,6 +57,7 @@ export function AppShell() {
   const [resetSignal, setResetSignal] = useState(0);
   const [facts, setFacts] = useState<EditorFacts>(initialEditorFacts);
   const [version, setVersion] = useState('...');
+  const [theme, setThemeState] = useState<Theme>(() => readStoredTheme());
   const [openMenu, setOpenMenu] = useState<MenuName | null>(null);
   const [openSubmenu, setOpenSubmenu] = useState<SubmenuName | null>(null);
   const [dropDownOpen, setDropDownOpen] = useState(false);
@@ -64,6 +67,14 @@ export function AppShell() {
   langRef.current = lang;
   const factsRef = useRef(facts);
   factsRef.current = facts;
+  const setTheme = useCallback((next: Theme) => {
+    applyTheme(next, document.documentElement, pageStorage());
+    setThemeState(next);
+  }, []);
+  const [auxPort] = useState(() => handleAuxPort(() => handleRef.current, (id) => setExampleToLoad(id)));
+  const aux = useMainAuxWindows(auxPort, { lang, theme, version, setLanguage: setLang, setTheme });
+  const auxRef = useRef(aux);
+  auxRef.current = aux;
 
   const refreshFacts = useCallback((ids?: readonly number[]) => {
     const handle = handleRef.current;
@@ -110,6 +121,7 @@ export function AppShell() {
       startNewProject: () => {
         closeMenus();
         void startNewProject(handle, () => {
+          auxRef.current.closePreferencesDialog();
           setExampleToLoad(null);
           setResetSignal((n) => n + 1);
         });
@@ -128,7 +140,7 @@ export function AppShell() {
       },
       askStageAndAddPlanet: () => askStageAndAddPlanet(handle, seams),
       loadExample: (id) => setExampleToLoad(id),
-      openAuxiliary: (kind) => openAuxiliary(kind, { handle, desktop, lang: langRef.current }),
+      openAuxiliary: (kind) => openAuxiliary(kind, auxRef.current),
     };
   }, [closeMenus, desktop, seams]);
 
@@ -233,11 +245,6 @@ export function AppShell() {
           onBeforeAction={closeMenus}
           compact={compact}
         />
-        {/* Until the preferences dialog carries the page language. */}
-        <select className="tb-language" value={lang} aria-label="Idioma / Language" data-testid="action-language"
-          onChange={(e) => setLang(e.target.value === 'en' ? 'en' : 'pt')}>
-          {(['pt', 'en'] as const).map((l) => <option key={l} value={l}>{languageNames[l]}</option>)}
-        </select>
       </div>
       <MainEditor
         ref={handleRef}
@@ -252,8 +259,10 @@ export function AppShell() {
           factsRef.current = { ...factsRef.current, canUndo: a.canUndo, canRedo: a.canRedo };
           setFacts((old) => ({ ...old, canUndo: a.canUndo, canRedo: a.canRedo }));
         }}
+        onGearProfileSettingsChange={aux.onGearProfileSettingsChange}
         resetSignal={resetSignal}
       />
+      {aux.dialogs}
     </div>
   );
 }

@@ -1,16 +1,25 @@
-// Where the frame opens the auxiliary windows (preferences, gear data, About, examples, save video).
-// Until their pages exist, the gear data opens in the editor's own dialog and the others do nothing.
+// Where the frame opens the auxiliary windows (preferences, gear data, About, examples, save video):
+// each in its own window on the desktop, else in the page's fallback for it.
 
-import type { Language } from '../core/textDictionary';
-import type { MainEditorHandle } from '../editor/mainEditorHandle';
 import type { AuxiliaryKind } from './frameActions';
+import type { MainAuxWindows } from './useMainAuxWindows';
 
-export interface AuxiliaryContext {
-  handle: MainEditorHandle;
-  desktop: boolean;
-  lang: Language;
-}
-
-export function openAuxiliary(kind: AuxiliaryKind, { handle }: AuxiliaryContext): void {
-  if (kind === 'gear-profile') handle.openGearProfileWindow();
+export function openAuxiliary(kind: AuxiliaryKind, windows: MainAuxWindows): void {
+  switch (kind) {
+    case 'preferences':
+      void windows.openPreferences();
+      break;
+    case 'gear-profile':
+      void windows.openGearProfile();
+      break;
+    case 'about':
+      void windows.openAbout();
+      break;
+    case 'examples':
+      void windows.openExamples();
+      break;
+    case 'save-video':
+      // The save-video page and its web-mode recording belong to the video export.
+      break;
+  }
 }

@@ -5,7 +5,6 @@ import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
-import { ViewControls } from './ViewControls';
 import './scene.css';
 
 // three.js and the scene load after the frame is drawn: the window shows without waiting for them.
@@ -100,7 +99,6 @@ export function EditorScene({ children }: EditorSceneProps) {
         </SceneErrorBoundary>
       </div>
       <div className="editor-scene-tools">
-        <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
     </div>
