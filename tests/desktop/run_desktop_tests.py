@@ -332,6 +332,11 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
         check(not bad["ok"] and bad["error"].startswith("invalid args `bytes` for command"),
               f"a byte list holding 256 answered {bad}")
         check(program.file("bridge-bad.bin") is None, "a refused byte list wrote a file")
+    if "get_installed_video_avi_encoders" not in pending:
+        want = [{"id": "msvc", "label": "Microsoft Video 1 - Low Resolution (MSVC)"},
+                {"id": "x264vfw", "label": "x264vfw - H.264/MPEG-4 AVC codec (x264)"}]
+        check(commands["get_installed_video_avi_encoders"] == {"ok": True, "value": want},
+              f"{commands['get_installed_video_avi_encoders']}")
     if "open_external_url" not in pending:
         check(not commands["open_external_url (run)"]["ok"], "an ftp URL was opened")
     # The fence around the page.
