@@ -35,10 +35,10 @@ def check(condition, message):
 class Display:
     """Xvfb on a free display number with openbox on it; both stop with the harness."""
 
-    def __init__(self, out_dir):
+    def __init__(self, out_dir, screen="1280x800"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
@@ -814,6 +814,131 @@ def test_choices_in_aux_windows_reach_the_main_window(ctx):
     check(app_main_window(ctx) is not None, "the main window went away")
 
 
+# ---------------------------------------------------------------------------------------------
+# The first view of the default train, read off the screen.
+
+BORDER = b"\xc8\xc8\xc8"  # the frame of the editor's panels
+SCENE_BACKGROUND = (0xF9, 0xF9, 0xFB)
+
+
+def read_ppm(path):
+    data = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True, timeout=20).stdout
+    header, size, _depth, pixels = data.split(b"\n", 3)
+    width, height = map(int, size.split())
+    return width, height, pixels
+
+
+def scene_box(shot):
+    """The scene panel: between the first two rows of panel frame across the right of the window,
+    as wide as the frame's top row runs."""
+    width, height, pixels = shot
+    x0, x1 = int(0.6 * width), int(0.95 * width)
+    rows = []
+    for y in range(40, height):
+        row = pixels[3 * (y * width + x0):3 * (y * width + x1)]
+        if sum(row[i:i + 3] == BORDER for i in range(0, len(row), 3)) > 0.9 * (x1 - x0):
+            if not rows or y > rows[-1] + 1:
+                rows.append(y)
+    if len(rows) < 2:
+        return None
+    top, bottom = rows[0], rows[1]
+    at = lambda x: pixels[3 * (top * width + x):3 * (top * width + x) + 3]
+    left = right = x1
+    while left > 0 and at(left - 1) == BORDER:
+        left -= 1
+    while right < width - 1 and at(right + 1) == BORDER:
+        right += 1
+    return left, top, right, bottom
+
+
+def drawn_columns(shot, box):
+    """Columns holding the drawing, over the panel's middle third of rows."""
+    width, _, pixels = shot
+    left, top, right, bottom = box
+    a, b = top + (bottom - top) // 3, top + 2 * (bottom - top) // 3
+    columns = []
+    for x in range(left + 1, right):
+        off = 0
+        for y in range(a, b, 2):
+            i = 3 * (y * width + x)
+            off += sum(abs(pixels[i + k] - SCENE_BACKGROUND[k]) for k in range(3)) > 60
+        if off > 3:
+            columns.append(x)
+    return columns
+
+
+def drawn_rows(shot, box):
+    """Rows of the panel's middle third holding the drawing (pixels well off the scene's
+    background): the ring spans them from top to bottom, the parts tree and buttons lie aside."""
+    width, _, pixels = shot
+    left, top, right, bottom = box
+    a, b = left + (right - left) // 3, left + 2 * (right - left) // 3
+    rows = []
+    for y in range(top + 1, bottom):
+        row = pixels[3 * (y * width + a):3 * (y * width + b)]
+        off = sum(sum(abs(row[i + k] - SCENE_BACKGROUND[k]) for k in range(3)) > 60
+                  for i in range(0, len(row), 3))
+        if off > 3:
+            rows.append(y)
+    return rows
+
+
+def shown_view(ctx, window_id, name):
+    """The scene panel and the rows of the train drawn in it, in a shot of the window."""
+    path = os.path.join(ctx.out_dir, f"{name}.png")
+    ctx.display.run(["import", "-window", window_id, path])
+    shot = read_ppm(path)
+    box = scene_box(shot)
+    return (box, drawn_rows(shot, box)) if box else (None, [])
+
+
+def check_ring_inside(view, what):
+    box, rows = view
+    check(box is not None and rows, f"{what}: no scene panel with a drawing found")
+    left, top, right, bottom = box
+    check(rows[0] >= top + 3 and rows[-1] <= bottom - 3,
+          f"{what}: the ring spans rows {rows[0]}..{rows[-1]} of the view {top}..{bottom}: it is cut at"
+          " the view's edge")
+    check(rows[-1] - rows[0] > 0.5 * (bottom - top),
+          f"{what}: the ring spans rows {rows[0]}..{rows[-1]}, too little of the view {top}..{bottom}")
+    return f"{what}: view rows {top}..{bottom}, ring rows {rows[0]}..{rows[-1]}"
+
+
+def test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized(ctx):
+    ctx.start_app("first-view", bound_s=150)
+    main = wait_for(lambda: app_main_window(ctx), 40, "the program's main window")
+
+    def drawn():
+        # The tooltip or a lone button is a few rows; the train is drawn once it fills a fifth.
+        view = shown_view(ctx, main[0], "first-view")
+        return view if view[0] and len(view[1]) > 0.2 * (view[0][3] - view[0][1]) else None
+    ctx.note(check_ring_inside(wait_for(drawn, 60, "the 3D view of the default train"),
+                               "first frame, maximized"))
+    # Dragging the splitter under the view resizes its panel many times over: the view follows
+    # every size until the user moves the camera.
+    (left, top, right, bottom), _ = shown_view(ctx, main[0], "first-view")
+    x0, y0 = client_origin(ctx, main[0])
+    x, y = x0 + (left + right) // 2, y0 + bottom + 5
+    # Three drags a second apart, each a size change of its own.
+    for drag in range(3):
+        ctx.display.run(["xdotool", "mousemove", str(x), str(y - 55 * drag)])
+        time.sleep(0.3)
+        ctx.display.run(["xdotool", "mousedown", "1"])
+        for step in range(1, 6):
+            time.sleep(0.05)
+            ctx.display.run(["xdotool", "mousemove", str(x), str(y - 55 * drag - 11 * step)])
+        ctx.display.run(["xdotool", "mouseup", "1"])
+        time.sleep(1.0)
+    ctx.display.run(["xdotool", "mousemove", str(x0 + 5), str(y0 + 5)])
+
+    def shorter():
+        view = shown_view(ctx, main[0], "first-view-resized")
+        return view if view[0] and view[0][3] < bottom - 100 else None
+    wait_for(shorter, 10, "the view to be 160 px shorter")
+    time.sleep(3)  # frames of the new size, drawn in software
+    ctx.note(check_ring_inside(shown_view(ctx, main[0], "first-view-resized"), "after dragging the splitter up"))
+
+
 def is_green(colour):
     return all(abs(a - b) <= 4 for a, b in zip(colour, GREEN))
 
@@ -944,6 +1069,7 @@ APP_TESTS = [
     ("user-guide", test_the_user_guide_opens_through_the_launcher),
     ("app-aux", test_aux_windows_open_from_the_native_menu_one_at_a_time),
     ("app-choice", test_choices_in_aux_windows_reach_the_main_window),
+    ("first-view", test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized),
 ]
 
 

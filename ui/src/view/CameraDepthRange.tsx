@@ -9,11 +9,13 @@ export interface CameraDepthRangeProps {
 /** Keeps the far plane beyond the fitted scene, which grows with the module. */
 export function CameraDepthRange({ far }: CameraDepthRangeProps) {
   const camera = useThree((s) => s.camera);
+  const invalidate = useThree((s) => s.invalidate);
   useEffect(() => {
     const c = camera as typeof camera & { near: number; far: number; updateProjectionMatrix(): void };
     c.near = cameraNear;
     c.far = far;
     c.updateProjectionMatrix();
-  }, [camera, far]);
+    invalidate();
+  }, [camera, far, invalidate]);
   return null;
 }

@@ -1,5 +1,5 @@
 import { useThree } from '@react-three/fiber';
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { OrthographicCamera, PerspectiveCamera, Vector3 } from 'three';
 import {
   defaultViewDirection,
@@ -48,9 +48,21 @@ export function CameraFitController({
   const camera = useThree((s) => s.camera);
   const controls = useThree((s) => s.controls) as SceneControls | null;
   const size = useThree((s) => s.size);
+  const invalidate = useThree((s) => s.invalidate);
   const memory = useRef<FitMemory | null>(null);
-
+  // Counts the user's moves of the camera; a resize after one keeps their view.
+  const touches = useRef(0);
   useEffect(() => {
+    if (!controls) return;
+    const touched = () => {
+      touches.current += 1;
+    };
+    controls.addEventListener('start', touched);
+    return () => controls.removeEventListener('start', touched);
+  }, [controls]);
+
+  // Before the frame that first shows a new size, so no frame is drawn with the old fit.
+  useLayoutEffect(() => {
     const decision = nextFitDecision(memory.current, {
       resetToken: cameraResetToken,
       fitToken: cameraZoomFitToken,
@@ -61,9 +73,11 @@ export function CameraFitController({
       target: fitTarget,
       width: size.width,
       height: size.height,
+      touchToken: touches.current,
     });
     memory.current = decision.memory;
     if (!decision.changed) return;
+    invalidate();
     const { refit, recentre } = decision;
     const T = controls ? controls.target.clone() : new Vector3();
     const view = T.clone().sub(camera.position);
@@ -123,6 +137,7 @@ export function CameraFitController({
     controls,
     size.width,
     size.height,
+    invalidate,
   ]);
   return null;
 }

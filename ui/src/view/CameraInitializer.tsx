@@ -13,6 +13,7 @@ export interface CameraInitializerProps {
 export function CameraInitializer({ pos, target, resetToken }: CameraInitializerProps) {
   const camera = useThree((s) => s.camera);
   const controls = useThree((s) => s.controls) as SceneControls | null;
+  const invalidate = useThree((s) => s.invalidate);
   useLayoutEffect(() => {
     camera.position.set(pos.x, pos.y, pos.z);
     camera.updateProjectionMatrix();
@@ -20,6 +21,7 @@ export function CameraInitializer({ pos, target, resetToken }: CameraInitializer
       controls.target.set(target.x, target.y, target.z);
       controls.update();
     }
+    invalidate();
     // Only a new camera, new controls or a new token move the camera; later state changes do not.
   }, [resetToken, camera, controls]);
   return null;

@@ -15,6 +15,7 @@ export interface FrontViewControllerProps {
 export function FrontViewController({ frontViewToken, target, minDistance, stateRef }: FrontViewControllerProps) {
   const camera = useThree((s) => s.camera);
   const controls = useThree((s) => s.controls) as SceneControls | null;
+  const invalidate = useThree((s) => s.invalidate);
   const first = useRef(true);
   useEffect(() => {
     if (first.current) {
@@ -31,6 +32,7 @@ export function FrontViewController({ frontViewToken, target, minDistance, state
       controls.target.set(target.x, target.y, target.z);
       controls.update();
     }
+    invalidate();
     stateRef.current = { pos: { x: target.x, y: target.y, z: target.z + distance }, target: { ...target } };
     // Only a new token asks for the front view.
   }, [frontViewToken]);

@@ -16,6 +16,8 @@ export function KeyboardOrbit({ container }: KeyboardOrbitProps) {
     controls.listenToKeyEvents(container);
     controls.keys = { ...panKeyMap };
     const onKey = (e: KeyboardEvent) => {
+      // The controls report no start for their key pans; a key move is the user's as a drag is.
+      if (controls.enabled && e.key.startsWith('Arrow')) controls.dispatchEvent({ type: 'start', target: controls });
       if (!controls.enabled || !controls.enableRotate) return;
       const step = keyboardOrbitStep(e.key, e.ctrlKey || e.metaKey);
       if (!step) return;

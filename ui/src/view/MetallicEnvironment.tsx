@@ -11,10 +11,12 @@ export interface MetallicEnvironmentProps {
 export function MetallicEnvironment({ enabled }: MetallicEnvironmentProps) {
   const gl = useThree((s) => s.gl);
   const scene = useThree((s) => s.scene);
+  const invalidate = useThree((s) => s.invalidate);
   useEffect(() => {
     if (!enabled) {
       const previous = scene.environment;
       scene.environment = null;
+      invalidate();
       return () => {
         scene.environment = previous;
       };
@@ -26,6 +28,7 @@ export function MetallicEnvironment({ enabled }: MetallicEnvironmentProps) {
     const room = new RoomEnvironment();
     const target = generator.fromScene(room, 0.04);
     scene.environment = target.texture;
+    invalidate();
     return () => {
       scene.environment = previous;
       target.dispose();
@@ -36,6 +39,6 @@ export function MetallicEnvironment({ enabled }: MetallicEnvironmentProps) {
       });
       generator.dispose();
     };
-  }, [enabled, gl, scene]);
+  }, [enabled, gl, scene, invalidate]);
   return null;
 }

@@ -35,6 +35,7 @@ import { useCompactLayout } from './compactLayout';
 import { expandedTree, pruneTreeState, toggleStageCollapsed, type PartsTreeState } from './partsTree';
 import { fitStagesOf as sceneFitStages } from './sceneFit';
 import { buildSceneGeometry, sceneAssemblies, sceneConnectorsOf } from './sceneModel';
+import { sceneTurns } from './sceneMotion';
 import { resolveSceneGearSettings, type StageGearProfileInput } from './sceneSettings';
 import type { SceneVelocities } from './stageAssemblyPlan';
 import { sceneBackground, useSceneTheme } from './useSceneTheme';
@@ -79,7 +80,15 @@ export interface PlanetarySceneProps {
 const noCouplings: readonly Coupling[] = [];
 const noProfiles: readonly StageGearProfileInput[] = [];
 
-function windowAspect(): number {
+/** The device's pixel ratio, held between 1 and 2. */
+function pixelRatio(): number {
+  const r = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  return Math.min(2, Math.max(1, Number.isFinite(r) ? r : 1));
+}
+
+/** The canvas's own aspect once its box is laid out; the window's before that. */
+function viewAspect(box: HTMLElement | null): number {
+  if (box && box.clientWidth > 0 && box.clientHeight > 0) return box.clientWidth / box.clientHeight;
   if (typeof window === 'undefined' || !(window.innerHeight > 0)) return 16 / 9;
   return window.innerWidth / window.innerHeight;
 }
@@ -170,16 +179,19 @@ function PlanetarySceneView({
   );
   const carrierOmega = useMemo(() => new Map(plans.map((p) => [p.stageId, p.carrierOmega])), [plans]);
   const carrierKey = useMemo(() => new Map(plans.map((p) => [p.stageId, p.carrierKey])), [plans]);
+  const moving = useMemo(() => sceneTurns(plans), [plans]);
+  const [drawScale, setDrawScale] = useState(1);
 
   const perspective = cameraProjection === 'perspective';
   const fitStages = useMemo(() => sceneFitStages(geometry, stages), [geometry, stages]);
   const fit = useMemo(() => fitValues(computeFitBounds(fitStages, defaultViewAxes(), perspective)), [fitStages, perspective]);
   const box = useMemo(() => worldBox(fitStages, perspective), [fitStages, perspective]);
   const boundsForAxes = useCallback((axes: ViewAxes) => computeFitBounds(fitStages, axes, perspective), [fitStages, perspective]);
+  const [box3, setBox3] = useState<HTMLDivElement | null>(null);
   const cameraState = useRef<CameraState | null>(null);
   const resetSeen = useRef<number | null>(null);
   if (cameraState.current === null || resetSeen.current !== cameraResetToken) {
-    cameraState.current = defaultView(fit, windowAspect(), cameraZoomMultiplier);
+    cameraState.current = defaultView(fit, viewAspect(box3), cameraZoomMultiplier);
     resetSeen.current = cameraResetToken;
   }
   const stateRef = cameraState as { current: CameraState };
@@ -190,7 +202,6 @@ function PlanetarySceneView({
 
   const theme = useSceneTheme();
   const compact = useCompactLayout();
-  const [box3, setBox3] = useState<HTMLDivElement | null>(null);
 
   return (
     <div style={{ position: 'relative', width: '100%', height: '100%' }}>
@@ -203,7 +214,8 @@ function PlanetarySceneView({
         <Canvas
           key={cameraProjection}
           orthographic={!perspective}
-          dpr={[1, 2]}
+          frameloop="demand"
+          dpr={pixelRatio() * drawScale}
           gl={{ antialias: true, alpha: true, powerPreference: 'high-performance', preserveDrawingBuffer: false }}
           camera={{
             position: [startPos.x, startPos.y, startPos.z],
@@ -246,7 +258,7 @@ function PlanetarySceneView({
           })}
           <CouplingConnectors connectors={connectors} appearance={scene.appearance} carrierOmega={carrierOmega} carrierKey={carrierKey} />
           <FirstFrameSignal />
-          <FrameLoopSwitch paused={paused} />
+          <FrameLoopSwitch paused={paused} moving={moving} onScaleChange={setDrawScale} />
         </Canvas>
       </div>
       {showDesignTree && (

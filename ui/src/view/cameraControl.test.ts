@@ -11,6 +11,7 @@ const inputs = (over: Partial<FitInputs> = {}): FitInputs => ({
   target: { x: 0, y: 0, z: 6 },
   width: 800,
   height: 600,
+  touchToken: 0,
   ...over,
 });
 
@@ -25,22 +26,34 @@ function run(steps: FitInputs[]): [boolean, boolean][] {
 }
 
 describe('camera fit decisions', () => {
-  it('refits twice more on resizes right after a fit, and keeps the zoom on later resizes', () => {
+  it('refits on every resize while the view is the fitted one, and keeps the user\'s view after they moved it', () => {
     expect(
       run([
         inputs(),
-        inputs({ fitToken: 1 }),
-        inputs({ fitToken: 1, width: 900 }),
-        inputs({ fitToken: 1, width: 1000 }),
-        inputs({ fitToken: 1, width: 1100 }),
+        inputs({ width: 900 }),
+        inputs({ width: 1000, height: 500 }),
+        inputs({ width: 1100 }),
+        inputs({ width: 1100, touchToken: 1 }),
+        inputs({ width: 700, touchToken: 1 }),
+        inputs({ width: 600, touchToken: 1 }),
+        inputs({ width: 600, touchToken: 1, fitToken: 1 }),
+        inputs({ width: 800, touchToken: 1, fitToken: 1 }),
       ]),
     ).toEqual([
       [true, true],
       [true, true],
       [true, true],
       [true, true],
+      [false, false], // the user starts to orbit: nothing to fit
+      [false, false], // their zoom is kept through resizes
       [false, false],
+      [true, true], // a fit takes the view back
+      [true, true], // and resizes follow it again
     ]);
+  });
+
+  it('counts a touch that comes together with a resize as the user\'s', () => {
+    expect(run([inputs(), inputs({ width: 500, touchToken: 1 })])[1]).toEqual([false, false]);
   });
 
   it('refits on a new multiplier without moving the target', () => {

@@ -13,11 +13,13 @@ export interface FitInputs {
   target: Vec3;
   width: number;
   height: number;
+  /** Changes whenever the user starts to move the camera (orbit, pan, zoom, keys). */
+  touchToken: unknown;
 }
 
 export interface FitMemory extends FitInputs {
-  /** Size changes that may still refit after a fit, a reset or a model change. */
-  sizeRefitsLeft: number;
+  /** The user has moved the camera since the last fit, so a resize keeps their view. */
+  heldByUser: boolean;
 }
 
 export interface FitDecision {
@@ -30,12 +32,15 @@ export interface FitDecision {
 
 const moved = (a: number, b: number) => !(Math.abs(a - b) <= 1e-6);
 
-/** The layout settles over a frame or two after a fit, so two more size changes may refit. */
-export const sizeRefitsAfterFit = 2;
-
+/**
+ * A fit is asked for by the first run, a reset, the fit token, the multiplier or a new model. The
+ * canvas settles into its panel over several size changes after start, and the panel is resized
+ * later on: every size change refits the view as long as it is still the fitted one. Once the user
+ * has moved the camera, a resize keeps their zoom or distance until the next fit.
+ */
 export function nextFitDecision(previous: FitMemory | null, now: FitInputs): FitDecision {
   const first = previous === null;
-  const p = previous ?? { ...now, sizeRefitsLeft: 0 };
+  const p = previous ?? { ...now, heldByUser: false };
   const reset = !first && !Object.is(p.resetToken, now.resetToken);
   const fit = !first && !Object.is(p.fitToken, now.fitToken);
   const multiplier = !first && moved(p.multiplier, now.multiplier);
@@ -48,19 +53,16 @@ export function nextFitDecision(previous: FitMemory | null, now: FitInputs): Fit
       moved(p.target.y, now.target.y) ||
       moved(p.target.z, now.target.z));
   const size = !first && (p.width !== now.width || p.height !== now.height);
-  let sizeRefitsLeft = p.sizeRefitsLeft;
+  const touched = !first && !Object.is(p.touchToken, now.touchToken);
   const asked = first || reset || fit || multiplier || model;
-  if (!asked && !size) return { memory: { ...now, sizeRefitsLeft }, refit: false, recentre: false, changed: false };
-  if (asked) sizeRefitsLeft = sizeRefitsAfterFit;
-  let sizeRefit = false;
-  if (size && !asked && sizeRefitsLeft > 0) {
-    sizeRefit = true;
-    sizeRefitsLeft -= 1;
-  }
+  const heldByUser = asked ? false : p.heldByUser || touched;
+  const memory = { ...now, heldByUser };
+  if (!asked && !size) return { memory, refit: false, recentre: false, changed: false };
+  const sizeRefit = size && !asked && !heldByUser;
   const refit = asked || sizeRefit;
   // A change of the multiplier alone keeps the target where the user put it.
   const recentre = first || reset || fit || model || sizeRefit;
-  return { memory: { ...now, sizeRefitsLeft }, refit, recentre, changed: true };
+  return { memory, refit, recentre, changed: true };
 }
 
 export const orbitKeyStep = (5 * Math.PI) / 180;

@@ -45,6 +45,27 @@ describe('camera fit', () => {
     expect(perspectiveFitDistance(Number.NaN, 16, 9, 0)).toBeCloseTo(perspectiveFitDistance(16 / 9, 16, 9, 0));
   });
 
+  it.each([
+    { canvas: 'wide', width: 1600, height: 500 },
+    { canvas: 'the default train\'s panel', width: 830, height: 493 },
+    { canvas: 'square', width: 600, height: 600 },
+    { canvas: 'tall', width: 400, height: 900 },
+  ])('fits the whole train inside a $canvas canvas, touching one pair of its edges', ({ width, height }) => {
+    const fit = fitValues(computeFitBounds(fitStagesOf(geometryOf([basicStage()]), [basicStage()]), defaultViewAxes(), true));
+    const aspect = width / height;
+    // Perspective: at the fit distance less the depth half, the frustum's half sizes hold the box.
+    const d = defaultView(fit, aspect, 1).pos;
+    const seen = Math.hypot(d.x, d.y, d.z) - fit.depthHalf;
+    const halfHeight = seen * fovHalfTangent;
+    const halfWidth = halfHeight * aspect;
+    expect(fit.halfHeight).toBeLessThanOrEqual(halfHeight * (1 + 1e-9));
+    expect(fit.halfWidth).toBeLessThanOrEqual(halfWidth * (1 + 1e-9));
+    expect(Math.max(fit.halfHeight / halfHeight, fit.halfWidth / halfWidth)).toBeCloseTo(1, 9);
+    // Orthographic: the same box in pixels.
+    const zoom = orthographicFitZoom(width, height, fit.halfWidth, fit.halfHeight);
+    expect(Math.max((2 * fit.halfWidth * zoom) / width, (2 * fit.halfHeight * zoom) / height)).toBeCloseTo(1, 9);
+  });
+
   it('spans a face-on disc by its radius and a disc seen edge-on by its thickness', () => {
     const front = viewAxes({ x: 0, y: 0, z: -1 }, { x: 0, y: 1, z: 0 });
     const b = computeFitBounds([disc(0, 20, 5, 0)], front, false);

@@ -1,5 +1,5 @@
 // Writes a part's turning angle on its object every frame from the scene clock, allocation-free.
-import { useFrame } from '@react-three/fiber';
+import { useFrame, useThree } from '@react-three/fiber';
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import type { Object3D } from 'three';
 import { advanceGroup, advanceTurn, newTurnState, restartTurn } from './turning';
@@ -12,10 +12,12 @@ export function useTurning(ref: RefObject<Object3D | null>, omega: number, reset
   const state = useRef(newTurnState());
   const rate = useRef(omega);
   rate.current = omega;
+  const invalidate = useThree((s) => s.invalidate);
   useLayoutEffect(() => {
     restartTurn(state.current);
     if (ref.current) ref.current.rotation.z = 0;
-  }, [resetKey, ref]);
+    invalidate();
+  }, [resetKey, ref, invalidate]);
   useFrame(({ clock }) => {
     const obj = ref.current;
     if (!obj) return;

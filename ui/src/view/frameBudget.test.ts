@@ -1,0 +1,64 @@
+import { describe, expect, it } from 'vitest';
+import { defaultFrameBudgetSettings, fullFrameBudget, nextFrameBudget, type FrameBudget } from './frameBudget';
+
+// Each step is one batch of frame costs measured under the budget the previous step chose; the
+// cost of a frame follows the pixels drawn, so the machine is described by its full-size cost.
+function run(fullCostsMs: number[], noise = [1, 0.9, 1.1, 1, 5]): FrameBudget[] {
+  let budget = fullFrameBudget();
+  const seen: FrameBudget[] = [];
+  for (const full of fullCostsMs) {
+    const cost = full * budget.scale ** 2;
+    budget = nextFrameBudget(budget, noise.map((k) => cost * k));
+    seen.push(budget);
+  }
+  return seen;
+}
+
+const fastest = defaultFrameBudgetSettings.fastestMs;
+const scales = (bs: FrameBudget[]) => bs.map((b) => b.scale);
+
+describe('the frame budget', () => {
+  it.each([
+    // A GPU: frames of 2 ms stay at full resolution and the display's rate.
+    { machine: 'fast', costs: [2, 2, 2], scale: [1, 1, 1] },
+    // Software drawing at 30 ms: the resolution steps down to half, one step per batch.
+    { machine: 'slow', costs: [30, 30, 30, 30], scale: [0.75, 0.5, 0.5, 0.5] },
+    // 12 ms: a lower rate is enough (12 / 0.2 = 60 ms > 41.7 ms floor, so one step down).
+    { machine: 'middling', costs: [12, 12, 12], scale: [0.75, 0.75, 0.75] },
+    // Slow, then fast again: back to full resolution, one step at a time.
+    { machine: 'slow then fast', costs: [30, 30, 2, 2, 2], scale: [0.75, 0.5, 0.75, 1, 1] },
+  ])('on a $machine machine picks the resolutions $scale', ({ costs, scale }) => {
+    expect(scales(run(costs))).toEqual(scale);
+  });
+
+  it.each([
+    // 2 / 0.2 = 10 ms is faster than the display: its rate.
+    { scale: 1, cost: 2, next: { scale: 1, intervalMs: fastest } },
+    { scale: 1, cost: 6, next: { scale: 1, intervalMs: 30 } },
+    { scale: 1, cost: 8, next: { scale: 1, intervalMs: 40 } },
+    // At the lowest resolution only the rate is left to give.
+    { scale: 0.5, cost: 20, next: { scale: 0.5, intervalMs: 100 } },
+    { scale: 0.5, cost: 200, next: { scale: 0.5, intervalMs: 250 } },
+  ])('keeps frames of $cost ms at scale $scale to a fifth of the clock: $next', ({ scale, cost, next }) => {
+    const b = nextFrameBudget({ scale, intervalMs: fastest }, [cost, cost, cost]);
+    expect(b.scale).toBe(next.scale);
+    expect(b.intervalMs).toBeCloseTo(next.intervalMs, 6);
+  });
+
+  it('does not swing between two resolutions on a steady cost near a threshold', () => {
+    // 9 ms at full size: 0.75 wants 5.06 / 0.2 = 25 ms, full size 45 ms > 41.7 ms.
+    const seen = scales(run([9, 9, 9, 9, 9, 9]));
+    expect(seen).toEqual([0.75, 0.75, 0.75, 0.75, 0.75, 0.75]);
+  });
+
+  it('takes the median of a batch, so one stall does not lower the resolution', () => {
+    const b = nextFrameBudget(fullFrameBudget(), [2, 2, 500, 2, 2]);
+    expect(b).toEqual(fullFrameBudget());
+  });
+
+  it('keeps the budget when no sample is usable', () => {
+    const current = { scale: 0.75, intervalMs: 40 };
+    expect(nextFrameBudget(current, [])).toBe(current);
+    expect(nextFrameBudget(current, [NaN, -1, Infinity])).toBe(current);
+  });
+});
