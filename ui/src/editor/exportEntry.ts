@@ -20,10 +20,14 @@ export function stripFileExtension(name: string): string {
   return dot > 0 ? trimmed.slice(0, dot) : trimmed;
 }
 
-/** The project file's name without its extension, else "Untitled" / "Sem Título", then ".zip". */
-export function exportZipFileName(filePath: string | null, lang: Language): string {
+/** The project file's name without its extension, else "Untitled" / "Sem Título": the name of its exports. */
+export function projectBaseName(filePath: string | null, lang: Language): string {
   const base = filePath ? stripFileExtension(fileNameFromPath(filePath)) : '';
-  return `${base !== '' ? base : lang === 'en' ? 'Untitled' : 'Sem Título'}.zip`;
+  return base !== '' ? base : lang === 'en' ? 'Untitled' : 'Sem Título';
+}
+
+export function exportZipFileName(filePath: string | null, lang: Language): string {
+  return `${projectBaseName(filePath, lang)}.zip`;
 }
 
 const kindText = (format: ExportFormat) => (format === 'stl' ? 'STL' : 'DXF');
