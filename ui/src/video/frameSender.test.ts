@@ -78,7 +78,7 @@ describe('FrameSender', () => {
   });
 
   it.each([
-    { name: 'an append answering false fails with the given text', append: async () => false, text: 'Could not append' },
+    { name: 'an append answering false fails with the given text', append: async (_frame: string) => false, text: 'Could not append' },
     {
       name: 'a rejected append fails with its error',
       append: async () => {
