@@ -12,10 +12,11 @@ platform::WindowDefinition main_window_definition() {
   return definition;
 }
 
+// The page fetches from nothing but its own scheme and the update site (ui/src/shell/siteSettings.json).
 std::string_view content_security_policy() {
   return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
          "img-src 'self' data: blob:; media-src 'self' blob:; worker-src 'self' blob:; "
-         "connect-src 'self'; font-src 'self' data:; object-src 'none'; base-uri 'none'; "
+         "connect-src 'self' https://www.velmira.example; font-src 'self' data:; object-src 'none'; base-uri 'none'; "
          "form-action 'none'; frame-ancestors 'none'";
 }
 

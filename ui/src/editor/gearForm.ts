@@ -17,6 +17,8 @@ import {
   roundToDecimals,
   sizeParameterFromModule,
   unitToMm,
+  type DimensionUnit,
+  type GearPitchStandard,
 } from '../core/units';
 import type { EditorState } from './editorState';
 
@@ -105,14 +107,20 @@ export function gearFormCopies(form: GearFormState, state: Gear): GearFormCopies
   return { shared, perStage };
 }
 
-const clampDecimals = (d: number) => Math.min(8, Math.max(0, Math.round(Number.isFinite(d) ? d : 0)));
+export const clampDecimals = (d: number) => Math.min(8, Math.max(0, Math.round(Number.isFinite(d) ? d : 0)));
 
-const fixed = (value: number, d: number): string =>
+/** A value with exactly d decimals; blank when it is not a number. */
+export const fixedText = (value: number, d: number): string =>
   Number.isFinite(value) ? roundToDecimals(value, d).toFixed(d) : '';
 
 /** A field's number in the shown unit: lengths in the length unit, the module as the size parameter. */
 export function shownNumber(key: GearNumberKey, profile: GearProfile, state: Gear): number {
-  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = state.preferences;
+  return shownGearNumber(key, profile, state.preferences);
+}
+
+/** The same for a profile shown with the given unit, standard and decimals. */
+export function shownGearNumber(key: GearNumberKey, profile: GearProfile, preferences: GearUnitPreferences): number {
+  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = preferences;
   const d = clampDecimals(decimals);
   switch (key) {
     case 'pressureAngleDeg':
@@ -129,7 +137,7 @@ export function shownNumber(key: GearNumberKey, profile: GearProfile, state: Gea
 export function shownText(form: GearFormState, textKey: string, key: GearNumberKey, profile: GearProfile, state: Gear): string {
   const typed = form.texts[textKey];
   if (typed !== undefined) return typed;
-  return fixed(shownNumber(key, profile, state), clampDecimals(state.preferences.decimals));
+  return fixedText(shownNumber(key, profile, state), clampDecimals(state.preferences.decimals));
 }
 
 export interface FieldHints {
@@ -138,9 +146,19 @@ export interface FieldHints {
   step: number;
 }
 
-/** The min, max and step hints of a field; `stageId` for the stage table's own floors. */
-export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear, stageId?: number): FieldHints {
-  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = state.preferences;
+/** What a field's limits depend on: the shown unit, the size standard and the decimals. */
+export interface GearUnitPreferences {
+  dimensionUnit: DimensionUnit;
+  gearPitchStandard: GearPitchStandard;
+  decimals: number;
+}
+
+/**
+ * The min, max and step hints of a field, for a profile shown with `preferences`; `spacingFloorMm` is
+ * the smallest distance between stages allowed here.
+ */
+export function gearFieldHints(key: GearNumberKey, profile: GearProfile, preferences: GearUnitPreferences, spacingFloorMm: number): FieldHints {
+  const { dimensionUnit: unit, gearPitchStandard: standard, decimals } = preferences;
   const d = clampDecimals(decimals);
   const inch = unit === 'in';
   const lengthMin = (mm: number) => Math.max(mmToUnitRounded(mm, unit, d), inch ? 0.1 : 0);
@@ -156,17 +174,25 @@ export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear
     case 'gearWidth':
     case 'ringThickness':
       return { min: lengthMin(1), step: lengthStep };
-    case 'stageSpacing': {
-      const minimums = minimumsOf(state);
-      const floor = stageId === undefined ? minimums.global : (minimums.byStage.get(stageId) ?? 1);
-      return { min: lengthMin(floor), step: lengthStep };
-    }
+    case 'stageSpacing':
+      return { min: lengthMin(spacingFloorMm), step: lengthStep };
     case 'backlash':
       return { min: 0, max: mmToUnitRounded(profile.moduleMm, unit, d), step: inch ? 0.001 : 0.1 };
   }
 }
 
-function parseNumber(text: string): number {
+/** The min, max and step hints of a field; `stageId` for the stage table's own floors. */
+export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear, stageId?: number): FieldHints {
+  let floor = 1;
+  if (key === 'stageSpacing') {
+    const minimums = minimumsOf(state);
+    floor = stageId === undefined ? minimums.global : (minimums.byStage.get(stageId) ?? 1);
+  }
+  return gearFieldHints(key, profile, state.preferences, floor);
+}
+
+/** A typed number: blank is no number, a decimal comma reads as a point. */
+export function parseGearNumber(text: string): number {
   const trimmed = text.trim().replace(',', '.');
   return trimmed === '' ? Number.NaN : Number(trimmed);
 }
@@ -209,7 +235,7 @@ function dirtyCopies(form: GearFormState, state: Gear): { shared: GearProfile; p
 /** A change of a shared field's text. */
 export function typeSharedField(form: GearFormState, state: Gear, key: GearNumberKey, text: string): GearFormState {
   const texts = { ...form.texts, [key]: text };
-  const n = parseNumber(text);
+  const n = parseGearNumber(text);
   if (!Number.isFinite(n)) return { ...form, texts };
   const copies = dirtyCopies(form, state);
   const changed = changedProfile(key, n, copies.shared, state);
@@ -220,7 +246,7 @@ export function typeSharedField(form: GearFormState, state: Gear, key: GearNumbe
 /** A change of one stage's field text in the stage table. */
 export function typeStageField(form: GearFormState, state: Gear, stageId: number, key: GearNumberKey, text: string): GearFormState {
   const texts = { ...form.texts, [stageTextKey(stageId, key)]: text };
-  const n = parseNumber(text);
+  const n = parseGearNumber(text);
   if (!Number.isFinite(n) || !state.stages.some((s) => s.id === stageId)) return { ...form, texts };
   if (key === 'stageSpacing' && state.stages[state.stages.length - 1].id === stageId) return { ...form, texts };
   const copies = dirtyCopies(form, state);
