@@ -1,6 +1,7 @@
-import { useCallback, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
 import { PlanetaryScene } from '../../view/PlanetaryScene';
+import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
@@ -18,7 +19,11 @@ export interface EditorSceneProps {
  * the typing delay), everything else (gear data, couplings, hidden parts, look, camera) at once.
  */
 export function EditorScene({ children }: EditorSceneProps) {
-  const { store } = useEditorServices();
+  const { store, recording } = useEditorServices();
+  const restartCount = useSyncExternalStore(recording.subscribe, () => recording.getState().restartCount);
+  const onRenderCanvasReady = useCallback((canvas: HTMLCanvasElement) => {
+    recording.renderCanvas.current = canvas;
+  }, [recording]);
   const lang = useEditorSelector((s) => s.lang);
   const scene = useEditorSelector((s) => s.scene);
   const stages = useEditorSelector((s) => s.editor.stages);
@@ -80,9 +85,11 @@ export function EditorScene({ children }: EditorSceneProps) {
           gearAppearance={preferences.gearAppearance}
           paused={exporting}
           visibilityResetToken={newProjects}
-          phaseResetToken={`${newProjects}|ve0`}
+          phaseResetToken={`${newProjects}|ve${restartCount}`}
+          onRenderCanvasReady={onRenderCanvasReady}
         />
         </SceneErrorBoundary>
+        <RecordingOverlayView recording={recording} lang={lang} />
       </div>
       <div className="editor-scene-tools">
         <ViewControls />

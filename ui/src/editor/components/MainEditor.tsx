@@ -4,6 +4,7 @@ import { defaultPreferences, loadStoredPreferences, storePreferences, type Prefe
 import type { Language } from '../../core/textDictionary';
 import { createEditorStore } from '../editorStore';
 import { createGearFormStore } from '../gearFormStore';
+import { createRecordingState } from '../../video/recordingState';
 import { EditorContext, type EditorServices } from './editorContext';
 import { EditorLayout } from './EditorLayout';
 
@@ -23,7 +24,7 @@ export function MainEditor({ initialLang, preferences }: MainEditorProps) {
       preferences: preferences ?? loadStoredPreferences() ?? defaultPreferences(lang),
       onPreferencesChange: (changed) => storePreferences(changed),
     });
-    return { store, gearForm: createGearFormStore(store) };
+    return { store, gearForm: createGearFormStore(store), recording: createRecordingState() };
   });
   useEffect(() => () => services.store.dispose(), [services]);
   return (

@@ -4,10 +4,13 @@ import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EditorSnapshot, EditorStore } from '../editorStore';
 import type { GearFormState } from '../gearForm';
 import type { GearFormStore } from '../gearFormStore';
+import type { RecordingState } from '../../video/recordingState';
 
 export interface EditorServices {
   store: EditorStore;
   gearForm: GearFormStore;
+  /** The view's canvas and the state of a video recording. */
+  recording: RecordingState;
 }
 
 export const EditorContext = createContext<EditorServices | null>(null);
