@@ -1,21 +1,21 @@
-// The page's entry: start-up (theme, installer language), then the editor or, in an auxiliary
-// window, that window's page, mounted into #root.
+// The page's entry: start-up (theme, installer language), then the editor, or the auxiliary page
+// of this window's kind, mounted into #root.
 
 import { createRoot } from 'react-dom/client';
 import { MainEditor } from './editor/components/MainEditor';
 import { detectAuxWindowKind } from './shell/auxKinds';
+import { AuxWindowRouter } from './shell/AuxWindowRouter';
 import { FrontendReadyNotifier } from './shell/FrontendReadyNotifier';
 import { startPage } from './shell/startPage';
-import { SaveVideoWindow } from './video/SaveVideoWindow';
 import './shell/theme.css';
 import './editor/components/editor.css';
 
-const kind = detectAuxWindowKind(globalThis, globalThis.location?.hash ?? '');
+const auxKind = detectAuxWindowKind(globalThis, globalThis.location?.hash ?? '');
 
 void startPage((root) => {
   createRoot(root).render(
     <>
-      {kind === 'save-video' ? <SaveVideoWindow /> : <MainEditor />}
+      {auxKind ? <AuxWindowRouter kind={auxKind} /> : <MainEditor />}
       <FrontendReadyNotifier />
     </>,
   );

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { getLanguage } from '../core/language';
 import { closeAuxWindow, listenBus, openAuxBus, postBusMessage, type BusChannel } from '../shell/auxBus';
-import { auxButtonStyle, auxFieldRowStyle, auxInputStyle, auxLabelStyle, auxPageStyle } from './auxLook';
+import { auxButtonStyle, auxFieldRowStyle, auxInputStyle, auxLabelStyle, auxPageStyle } from '../shell/auxStyles';
 import { configureVideoAviEncoder } from '../shell/nativeCommands';
 import { describeError } from '../shell/shellInvoke';
 import { readStoredTheme } from '../shell/theme';

@@ -1,3 +1,4 @@
+import type { CSSProperties } from 'react';
 import type { FieldHints } from '../gearForm';
 
 export interface GearNumberInputProps {
@@ -8,10 +9,11 @@ export interface GearNumberInputProps {
   disabled?: boolean;
   label?: string;
   testId?: string;
+  style?: CSSProperties;
 }
 
 /** A gear data number: every change of its text goes to the form's copies at once. */
-export function GearNumberInput({ text, hints, onText, onLeave, disabled = false, label, testId }: GearNumberInputProps) {
+export function GearNumberInput({ text, hints, onText, onLeave, disabled = false, label, testId, style }: GearNumberInputProps) {
   return (
     <input
       type="number"
@@ -25,6 +27,7 @@ export function GearNumberInput({ text, hints, onText, onLeave, disabled = false
       tabIndex={disabled ? -1 : undefined}
       aria-label={label}
       data-testid={testId}
+      style={style}
       onChange={(e) => onText(e.target.value)}
       onBlur={onLeave}
     />

@@ -1,7 +1,7 @@
-// The shared look of the auxiliary pages, for the save-video window until the shell's own lands.
+// The shared look of the auxiliary pages: the classic light or dark page, field rows and buttons.
 
 import type { CSSProperties } from 'react';
-import type { Theme } from '../shell/theme';
+import type { Theme } from './theme';
 
 export const auxPageStyle = (theme: Theme): CSSProperties => ({
   minHeight: '100vh',
@@ -12,7 +12,12 @@ export const auxPageStyle = (theme: Theme): CSSProperties => ({
   color: theme === 'dark' ? '#f0f0f0' : '#111',
 });
 
-export const auxFieldRowStyle: CSSProperties = { display: 'grid', gridTemplateColumns: '1fr auto', gap: 12, alignItems: 'center' };
+export const auxFieldRowStyle: CSSProperties = {
+  display: 'grid',
+  gridTemplateColumns: '1fr auto',
+  gap: 12,
+  alignItems: 'center',
+};
 
 export const auxLabelStyle: CSSProperties = { fontSize: 13 };
 
@@ -37,4 +42,12 @@ export const auxButtonStyle = (isDefault: boolean): CSSProperties => ({
   display: 'inline-flex',
   alignItems: 'center',
   justifyContent: 'center',
+});
+
+/** The framed box of the About, update and gear pages. */
+export const auxBoxStyle = (theme: Theme): CSSProperties => ({
+  border: `1px solid ${theme === 'dark' ? '#4e4e4e' : '#bcbcbc'}`,
+  background: theme === 'dark' ? '#323232' : '#efefef',
+  color: theme === 'dark' ? '#f0f0f0' : '#111',
+  padding: 16,
 });
