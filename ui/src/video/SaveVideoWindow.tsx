@@ -1,10 +1,11 @@
-import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
+import { useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { getLanguage } from '../core/language';
-import { closeAuxWindow, listenBus, openAuxBus, postBusMessage, type BusChannel } from '../shell/auxBus';
+import { closeAuxWindow, postBusMessage } from '../shell/auxBus';
 import { auxButtonStyle, auxFieldRowStyle, auxInputStyle, auxLabelStyle, auxPageStyle } from '../shell/auxStyles';
 import { configureVideoAviEncoder } from '../shell/nativeCommands';
 import { describeError } from '../shell/shellInvoke';
 import { readStoredTheme } from '../shell/theme';
+import { useAuxChannel } from '../shell/useAuxChannel';
 import { configureFailedAlert, saveVideoTexts } from './saveVideoTexts';
 import {
   defaultVideoEncoders,
@@ -39,31 +40,14 @@ export function SaveVideoWindow() {
   const [durationText, setDurationText] = useState(String(defaultVideoRequest.durationSeconds));
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
-  const channel = useRef<BusChannel | null>(null);
-
-  useEffect(() => {
-    const opened = openAuxBus();
-    channel.current = opened;
-    if (opened === null) return undefined;
-    const stop = listenBus(opened, (data) => {
-      const message = readVideoBusMessage(data);
-      if (message?.type !== 'video.state') return;
-      setLang(message.state.lang);
-      setEncoders(message.state.encoders);
-      setRequest(message.state.request);
-      setDurationText(String(message.state.request.durationSeconds));
-    });
-    postBusMessage(opened, { type: 'video.request' });
-    return () => {
-      stop();
-      channel.current = null;
-      try {
-        opened.close();
-      } catch {
-        // Already closed.
-      }
-    };
-  }, []);
+  const channel = useAuxChannel({ type: 'video.request' }, (raw) => {
+    const message = readVideoBusMessage(raw);
+    if (message?.type !== 'video.state') return;
+    setLang(message.state.lang);
+    setEncoders(message.state.encoders);
+    setRequest(message.state.request);
+    setDurationText(String(message.state.request.durationSeconds));
+  });
 
   const texts = saveVideoTexts(lang);
   const change = (patch: Partial<VideoRequest>) => setRequest((current) => ({ ...current, ...patch }));
