@@ -9,7 +9,8 @@
 namespace girandel::app {
 
 inline constexpr std::string_view kProductName = "Girandel";
-inline constexpr std::string_view kVersion = "1.2.4";
+// From the build (the page's package.json), so the program and the page never disagree.
+inline constexpr std::string_view kVersion = GIRANDEL_VERSION;
 inline constexpr std::string_view kIdentifier = "com.morvenda.girandel";
 inline constexpr std::string_view kPackageName = "girandel";
 

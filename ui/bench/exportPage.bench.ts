@@ -4,7 +4,7 @@
 // Run: npm run bench:export-page
 
 import { stat } from 'node:fs/promises';
-import { openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
+import { chooseExample, openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
 
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -26,7 +26,7 @@ try {
     };
   });
   for (let i = 1; i <= 4; i++) {
-    await page.getByTestId(`action-example-${i}`).click();
+    await chooseExample(page, i);
     for (const format of ['stl', 'dxf'] as const) {
       const inPage: number[] = [];
       const seen: number[] = [];

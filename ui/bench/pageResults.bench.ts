@@ -4,7 +4,7 @@
 // no edit at all. Run: npm run bench:page
 
 import type { Page } from 'playwright-core';
-import { openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
+import { chooseExample, openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 60);
 
@@ -74,7 +74,7 @@ const env = await startEnvironment();
 try {
   const page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
   await run(page, 'initial project (1 stage)');
-  await page.getByTestId('action-example-3').click();
+  await chooseExample(page, 3);
   await page.getByTestId('example-config-gr').click();
   await page.getByTestId('result-ratio').waitFor();
   await run(page, 'Allison 1000 reverse (3 stages, 3 couplings)');

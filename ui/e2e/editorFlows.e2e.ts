@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -136,7 +136,7 @@ describe('gear data', () => {
 describe('project file in web mode', () => {
   it('saves a download and opens it again as the same train', async () => {
     const page = await open();
-    await page.getByTestId('action-example-4').click();
+    await chooseExample(page, 4);
     await page.getByTestId('example-config-r2').click();
     await page.getByTestId('action-add-ratio').click();
     await page.getByTestId('ratio-input-2').selectOption('omega_b2');
@@ -207,9 +207,26 @@ describe('unsaved changes in web mode', () => {
     await page.keyboard.press('Escape');
     await dialog(page).waitFor({ state: 'detached' });
     await waitForText(sun(page), '30');
-    // Enter saves whichever button has the focus, then the new project comes.
+    // Enter answers with the focused button: Tab goes round the three and never leaves the dialog.
     await page.getByTestId('action-new').click();
-    await dialog(page).getByRole('button', { name: 'Cancel' }).focus();
+    await dialog(page).waitFor();
+    const focused = () => page.evaluate(() => document.activeElement?.textContent ?? '');
+    assert.equal(await focused(), 'Save');
+    const seen: string[] = [];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('Tab');
+      seen.push(await focused());
+    }
+    assert.deepEqual(seen, ["Don't Save", 'Cancel', 'Save', "Don't Save"]);
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'Cancel');
+    await page.keyboard.press('Enter');
+    await dialog(page).waitFor({ state: 'detached' });
+    await waitForText(sun(page), '30');
+    // Save has the focus when the dialog opens: Enter saves, then the new project comes.
+    await page.getByTestId('action-new').click();
+    await dialog(page).waitFor();
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     assert.match(await readFile(await download.path(), 'utf8'), /"solarZ": 30/);
     await waitForText(sun(page), '40');

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -49,7 +49,7 @@ describe('built-in examples', () => {
   for (const ex of examples) {
     it(`example ${ex.button} loads with its title and solves every configuration`, async () => {
       const page = await open();
-      await page.getByTestId(`action-example-${ex.button}`).click();
+      await chooseExample(page, ex.button);
       await waitForText(page.getByTestId('example-box').locator('.editor-example-title'), ex.title);
       assert.equal(await page.locator('.editor-stage').count(), ex.stages);
       const [firstId, , firstRatio] = ex.configs[0];
@@ -72,7 +72,7 @@ describe('built-in examples', () => {
 
   it('shows the configurations in Portuguese', async () => {
     const page = await openEditor(env.session, env.server.url, { storage: { lang: 'pt' } });
-    await page.getByTestId('action-example-3').click();
+    await chooseExample(page, 3);
     await waitForText(page.getByTestId('example-box').locator('.editor-example-title'), 'Transmissão automática\nAllison 1000');
     await waitForText(page.getByTestId('example-config-gr'), 'Marcha ré');
     await page.getByTestId('example-config-g5').click();

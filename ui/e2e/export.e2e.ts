@@ -7,7 +7,7 @@ import { defaultPreferences } from '../src/core/preferences';
 import { createEditorStore } from '../src/editor/editorStore';
 import type { ExampleId } from '../src/editor/editorState';
 import { exportRequestOf, planExportBodies } from '../src/export';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -66,7 +66,7 @@ describe('export in the page', () => {
     const page = await openEditor(env.session, env.server.url, { storage: storage('en') });
     page.setDefaultTimeout(20_000);
     for (const [i, example] of examples.entries()) {
-      await page.getByTestId(`action-example-${i + 1}`).click();
+      await chooseExample(page, i + 1);
       for (const format of ['stl', 'dxf'] as const) {
         await watchProgress(page);
         const [download] = await Promise.all([

@@ -190,3 +190,15 @@ export async function stopEnvironment(env: E2EEnvironment | undefined): Promise<
   await env.session.close().catch(() => undefined);
   await env.server.close();
 }
+
+/**
+ * Loads a built-in example (1 to 4) through the web menu bar: File, Examples, its tile. With
+ * `dispatch`, the clicks are dispatched to the elements, which spares a page whose 3D view draws in
+ * software the pointer moves between them.
+ */
+export async function chooseExample(page: Page, n: number | string, { dispatch = false } = {}): Promise<void> {
+  const press = (testId: string) => (dispatch ? page.getByTestId(testId).dispatchEvent('click') : page.getByTestId(testId).click());
+  await press('menu-file');
+  await press('menu-file-examples');
+  await press(`menu-example-${n}`);
+}

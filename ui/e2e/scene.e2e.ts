@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core';
 import { builtInExamples } from '../src/editor/examples';
 import { planetColour, ringColour, sunColour } from '../src/view/palette';
 import { sceneBackground } from '../src/view/useSceneTheme';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 import { encodePng } from './pngWrite';
 import type { RgbaImage } from './png';
 import { colourSpread, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences } from './sceneShots';
@@ -48,7 +48,7 @@ const trains = [
 ];
 
 async function showTrain(page: Page, button: number | null): Promise<RgbaImage> {
-  if (button !== null) await page.getByTestId(`action-example-${button}`).dispatchEvent('click');
+  if (button !== null) await chooseExample(page, button, { dispatch: true });
   await page.getByTestId('action-front-view').dispatchEvent('click');
   return sceneShot(page);
 }

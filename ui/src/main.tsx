@@ -1,8 +1,8 @@
-// The page's entry: start-up (theme, installer language), then the editor, or the auxiliary page
-// of this window's kind, mounted into #root.
+// The page's entry: start-up (theme, installer language), then the frame and its editor, or the
+// auxiliary page of this window's kind, mounted into #root.
 
 import { createRoot } from 'react-dom/client';
-import { MainEditor } from './editor/components/MainEditor';
+import { AppShell } from './shell/AppShell';
 import { detectAuxWindowKind } from './shell/auxKinds';
 import { AuxWindowRouter } from './shell/AuxWindowRouter';
 import { FrontendReadyNotifier } from './shell/FrontendReadyNotifier';
@@ -15,7 +15,7 @@ const auxKind = detectAuxWindowKind(globalThis, globalThis.location?.hash ?? '')
 void startPage((root) => {
   createRoot(root).render(
     <>
-      {auxKind ? <AuxWindowRouter kind={auxKind} /> : <MainEditor />}
+      {auxKind ? <AuxWindowRouter kind={auxKind} /> : <AppShell />}
       <FrontendReadyNotifier />
     </>,
   );

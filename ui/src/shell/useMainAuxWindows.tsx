@@ -4,7 +4,7 @@ import { AboutDialog } from './AboutDialog';
 import { openAuxBus } from './auxBus';
 import type { AuxEditorPort } from './auxEditorPort';
 import { makeBusScope, type AuxWindowKind } from './auxKinds';
-import type { UpdateState } from './busMessages';
+import type { BusMessage, UpdateState } from './busMessages';
 import { createMainBusServer, type MainBusServer, type MainBusTargets } from './mainBusServer';
 import { getAppVersion, openAuxWindow } from './nativeCommands';
 import { PreferencesDialog } from './PreferencesDialog';
@@ -34,6 +34,10 @@ export interface MainAuxWindows {
   dialogs: ReactNode;
   /** The main page's own save-video page answers here when the video export plugs in. */
   setVideoHandler(handler: MainBusTargets['video']): void;
+  /** Opens the kind's window; false in web mode and when it cannot be opened. */
+  openWindow(kind: AuxWindowKind): Promise<boolean>;
+  /** Posts on this run's bus (desktop mode). */
+  post(message: BusMessage): void;
 }
 
 function newScope(): string {
@@ -130,10 +134,12 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
     if (!desktop) return false;
     return openAuxWindow(kind, latest.current.frame.lang, busScope);
   };
-  const post = (message: Parameters<MainBusServer['post']>[0]) => server.current?.post(message);
+  const post = (message: BusMessage) => server.current?.post(message);
 
   const windows: MainAuxWindows = {
     busScope,
+    openWindow,
+    post,
     async openPreferences() {
       if (await openWindow('preferences')) post({ type: 'prefs.state', state: preferencesState() });
       else setPrefsDialog(preferencesState());

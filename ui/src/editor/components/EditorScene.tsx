@@ -1,6 +1,5 @@
-import { useCallback, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
-import { PlanetaryScene } from '../../view/PlanetaryScene';
 import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
@@ -8,6 +7,9 @@ import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
 import { ViewControls } from './ViewControls';
 import './scene.css';
+
+// three.js and the scene load after the frame is drawn: the window shows without waiting for them.
+const PlanetaryScene = lazy(() => import('../../view/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
 
 export interface EditorSceneProps {
   /** Boxes that float over the scene. */
@@ -56,6 +58,7 @@ export function EditorScene({ children }: EditorSceneProps) {
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
+        <Suspense fallback={null}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -88,6 +91,7 @@ export function EditorScene({ children }: EditorSceneProps) {
           phaseResetToken={`${newProjects}|ve${restartCount}`}
           onRenderCanvasReady={onRenderCanvasReady}
         />
+        </Suspense>
         </SceneErrorBoundary>
         <RecordingOverlayView recording={recording} lang={lang} />
       </div>

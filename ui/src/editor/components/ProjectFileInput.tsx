@@ -1,15 +1,12 @@
 import { forwardRef } from 'react';
 
 export interface ProjectFileInputProps {
-  onText: (text: string, fileName: string) => void;
-  onUnreadable: () => void;
+  /** A chosen file: `read` gives its text (and may fail), `name` is the file's name. */
+  onFile: (read: () => Promise<string>, name: string) => void;
 }
 
 /** The hidden file input of web mode's Open; the action clicks it. */
-export const ProjectFileInput = forwardRef<HTMLInputElement, ProjectFileInputProps>(function ProjectFileInput(
-  { onText, onUnreadable },
-  ref,
-) {
+export const ProjectFileInput = forwardRef<HTMLInputElement, ProjectFileInputProps>(function ProjectFileInput({ onFile }, ref) {
   return (
     <input
       ref={ref}
@@ -23,7 +20,7 @@ export const ProjectFileInput = forwardRef<HTMLInputElement, ProjectFileInputPro
         // Cleared at once, so choosing the same file again opens it again.
         input.value = '';
         if (!file) return;
-        file.text().then((text) => onText(text, file.name), onUnreadable);
+        onFile(() => file.text(), file.name);
       }}
     />
   );

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useSyncExternalStore, type CSSProperties } from 'react';
 import type { Language } from '../../core/textDictionary';
 import type { UnsavedQuestion } from '../unsavedQuestion';
+import { useModalFocus } from './useModalFocus';
 
 const texts = {
   pt: { title: 'Salvar alterações', question: 'Deseja salvar as alterações em ', save: 'Salvar', dontSave: 'Não Salvar', cancel: 'Cancelar' },
@@ -37,6 +38,8 @@ export interface UnsavedChangesDialogProps {
 export function UnsavedChangesDialog({ question, lang }: UnsavedChangesDialogProps) {
   const pending = useSyncExternalStore(question.subscribe, question.pending);
   const saveButton = useRef<HTMLButtonElement>(null);
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, pending !== null);
   useEffect(() => {
     if (pending) saveButton.current?.focus();
   }, [pending]);
@@ -45,6 +48,7 @@ export function UnsavedChangesDialog({ question, lang }: UnsavedChangesDialogPro
   return (
     <div style={layer} data-testid="unsaved-layer" onClick={(e) => e.target === e.currentTarget && question.answer('cancel')}>
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-labelledby="close-unsaved-title"
@@ -52,10 +56,18 @@ export function UnsavedChangesDialog({ question, lang }: UnsavedChangesDialogPro
         style={box}
         data-testid="unsaved-dialog"
         onKeyDown={(e) => {
-          if (e.key !== 'Escape' && e.key !== 'Enter') return;
-          // Enter saves whichever button has the focus.
+          if (e.key === 'Escape') {
+            e.preventDefault();
+            question.answer('cancel');
+            return;
+          }
+          if (e.key !== 'Enter') return;
+          // Enter answers with the focused button, as a click on it would; with the focus on the box
+          // itself, it saves.
           e.preventDefault();
-          question.answer(e.key === 'Escape' ? 'cancel' : 'save');
+          const focused = document.activeElement;
+          if (focused instanceof HTMLButtonElement && e.currentTarget.contains(focused)) focused.click();
+          else question.answer('save');
         }}
       >
         <div id="close-unsaved-title" style={{ fontWeight: 'bold', marginBottom: 8 }}>{t.title}</div>

@@ -2,11 +2,11 @@ import { textDictionary } from '../../core/textDictionary';
 import { useEditorSelector, useEditorServices } from './editorContext';
 
 const labels = {
-  en: { front: 'Front view', fit: 'Fit to screen', look: 'Gear appearance', metallic: 'Metallic', solid: 'Solid colors' },
-  pt: { front: 'Vista frontal', fit: 'Ajustar à tela', look: 'Aparência das engrenagens', metallic: 'Metálico', solid: 'Cores sólidas' },
+  en: { look: 'Gear appearance', metallic: 'Metallic', solid: 'Solid colors' },
+  pt: { look: 'Aparência das engrenagens', metallic: 'Metálico', solid: 'Cores sólidas' },
 } as const;
 
-/** Front view, zoom to fit, projection and look, over the scene until the page's toolbar carries them. */
+/** Projection and look over the scene (front view and fit are on the toolbar). */
 export function ViewControls() {
   const { store } = useEditorServices();
   const lang = useEditorSelector((s) => s.lang);
@@ -16,8 +16,6 @@ export function ViewControls() {
   const words = textDictionary[lang];
   return (
     <div className="editor-view-controls" data-testid="view-controls">
-      <button type="button" data-testid="action-front-view" onClick={() => store.dispatch({ type: 'setFrontView' })}>{t.front}</button>
-      <button type="button" data-testid="action-fit" onClick={() => store.dispatch({ type: 'fitCameraToScreen' })}>{t.fit}</button>
       <select
         data-testid="view-projection"
         aria-label={`${words.projectionOrthographic} / ${words.projectionPerspective}`}

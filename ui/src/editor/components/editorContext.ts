@@ -2,13 +2,22 @@
 
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EditorSnapshot, EditorStore } from '../editorStore';
+import type { ExportRunner } from '../exportRunner';
+import type { FlagStore } from '../flagStore';
 import type { GearFormState } from '../gearForm';
 import type { GearFormStore } from '../gearFormStore';
+import type { ProjectActions } from '../projectActions';
+import type { UnsavedQuestion } from '../unsavedQuestion';
 import type { RecordingState } from '../../video/recordingState';
 
 export interface EditorServices {
   store: EditorStore;
   gearForm: GearFormStore;
+  question: UnsavedQuestion;
+  project: ProjectActions;
+  exports: ExportRunner;
+  /** Whether the input panel's gear data section is expanded. */
+  gearSection: FlagStore;
   /** The view's canvas and the state of a video recording. */
   recording: RecordingState;
 }
@@ -30,4 +39,8 @@ export function useEditorSelector<T>(select: (snapshot: EditorSnapshot) => T): T
 export function useGearFormState(): GearFormState {
   const { gearForm } = useEditorServices();
   return useSyncExternalStore(gearForm.subscribe, gearForm.getState);
+}
+
+export function useFlag(flag: FlagStore): boolean {
+  return useSyncExternalStore(flag.subscribe, flag.get);
 }
