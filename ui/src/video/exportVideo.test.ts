@@ -177,6 +177,8 @@ function hostOf(world: World, lang: Language = 'en', filePath: string | null = n
 }
 
 const named = (world: World, name: string) => world.calls.filter((c) => c.name === name);
+/** The last command of a session, which must be its abort when it was aborted: no append comes after. */
+const lastSessionCall = (world: World) => world.calls.filter((c) => /^(avi|webm)\./.test(c.name)).at(-1)?.name;
 const names = (world: World) => [...new Set(world.calls.map((c) => c.name))];
 
 beforeEach(() => {
@@ -333,6 +335,7 @@ describe('exportVideo to a native session', () => {
     expect(named(world, 'avi.finish')).toEqual([]);
     expect(named(world, 'avi.start')).toHaveLength(started ? 1 : 0);
     expect(named(world, 'avi.abort').map((c) => c.args)).toEqual(started ? [[7]] : []);
+    if (started) expect(lastSessionCall(world)).toBe('avi.abort');
     expect(state.getState()).toMatchObject({ isRecording: false, overlay: null });
     expect(host.cancel.current).toBe(false);
   });
@@ -402,7 +405,24 @@ describe('exportVideo to a native session', () => {
     expect(await exportVideo({ format: 'avi', durationSeconds: 1 }, host, seamsOf(world, answers as never))).toBe(false);
     expect(world.alerts).toEqual([alert]);
     expect(named(world, 'avi.abort')).toHaveLength(aborted ? 1 : 0);
+    if (aborted) expect(lastSessionCall(world)).toBe('avi.abort');
     expect(state.getState()).toMatchObject({ isRecording: false, overlay: null });
+  });
+
+  it('stops the appends before aborting when a frame cannot be encoded mid-capture', async () => {
+    const world = makeWorld({ appendCost: 10 });
+    const seams = seamsOf(world);
+    const create = seams.createCanvas;
+    seams.createCanvas = (w, h) => {
+      const canvas = create(w, h) as unknown as FakeCanvas;
+      const encode = canvas.toDataURL.bind(canvas);
+      canvas.toDataURL = (type: string) => (canvas.encoded >= 20 ? 'data:,' : encode(type));
+      return canvas as unknown as HTMLCanvasElement;
+    };
+    expect(await exportVideo({ format: 'avi', durationSeconds: 5 }, hostOf(world).host, seams)).toBe(false);
+    expect(world.alerts).toEqual(['Failed to export video.\nCould not encode captured frame.']);
+    expect(named(world, 'avi.append').length).toBeGreaterThan(0);
+    expect(lastSessionCall(world)).toBe('avi.abort');
   });
 
   it('fails before starting a session when the capture canvas has no context', async () => {

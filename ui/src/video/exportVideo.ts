@@ -194,14 +194,14 @@ async function recordFrames(recording: Recording, { commands, texts, encoder, jp
   const sessionId = await commands.start(recording.path, width, height, captureFps, encoder);
   if (!(sessionId > 0)) throw new Error(texts.startFailed);
   let finished = false;
+  const sender = new FrameSender<string>({
+    append: (frame) => commands.append(sessionId, frame),
+    isCancelled: () => host.cancel.current,
+    appendFailedText: texts.appendFailed,
+  });
   try {
     const durationMs = recordingDurationMs(request.durationSeconds);
     const timeline = new FrameTimeline<string>(durationMs, targetFrameCount(durationMs));
-    const sender = new FrameSender<string>({
-      append: (frame) => commands.append(sessionId, frame),
-      isCancelled: () => host.cancel.current,
-      appendFailedText: texts.appendFailed,
-    });
     const t0 = seams.now();
     host.setOverlay({ startedAtMs: t0, durationSeconds: request.durationSeconds, guideRect: recording.geometry.guideRect });
     const pacer = new FramePacer(t0);
@@ -237,6 +237,7 @@ async function recordFrames(recording: Recording, { commands, texts, encoder, jp
   } finally {
     if (!finished) {
       try {
+        await sender.halt();
         await commands.abort(sessionId);
       } catch (error) {
         console.error('Could not abort the video session.', error);

@@ -129,4 +129,24 @@ describe('FrameSender', () => {
     expect(isVideoCancelError(failure)).toBe(true);
     expect(sender.sentCount).toBe(0);
   });
+
+  it('halts: the append under way is waited for, nothing queued is sent after it', async () => {
+    const encoder = slowEncoder();
+    const sender = new FrameSender<string>({ append: encoder.append, isCancelled: () => false, appendFailedText: 'x' });
+    await sender.send('a', 3);
+    await sender.send('b');
+    await settle();
+    let halted = false;
+    const halting = sender.halt().then(() => (halted = true));
+    await settle();
+    expect(halted).toBe(false);
+    await encoder.release();
+    await halting;
+    expect(halted).toBe(true);
+    expect(encoder.appended).toEqual(['a']);
+    await sender.send('c');
+    await settle();
+    expect(encoder.pending).toEqual([]);
+    await sender.flush();
+  });
 });

@@ -26,6 +26,7 @@ export class FrameSender<T> {
   private draining: Promise<void> | null = null;
   private failure: { error: unknown } | null = null;
   private sent = 0;
+  private halted = false;
   private readonly maxQueued: number;
 
   constructor(private readonly options: FrameSenderOptions<T>) {
@@ -50,10 +51,11 @@ export class FrameSender<T> {
   /** Queues `copies` appends of `frame`; waits while the queue is full. Throws an earlier failure. */
   async send(frame: T, copies = 1): Promise<void> {
     this.check();
-    if (copies < 1) return;
+    if (copies < 1 || this.halted) return;
     while (this.queue.length >= this.maxQueued) {
       await new Promise<void>((wake) => this.roomWaiters.push(wake));
       this.check();
+      if (this.halted) return;
     }
     this.queue.push({ frame, copies });
     this.draining ??= this.drain();
@@ -63,6 +65,17 @@ export class FrameSender<T> {
   async flush(): Promise<void> {
     while (this.draining) await this.draining;
     this.check();
+  }
+
+  /**
+   * Sends nothing more: the queue is dropped and the append under way, if any, is waited for, so the
+   * session can be aborted with no append still to come.
+   */
+  async halt(): Promise<void> {
+    this.halted = true;
+    this.queue.length = 0;
+    this.wakeWaiters();
+    while (this.draining) await this.draining;
   }
 
   private wakeWaiters(): void {
@@ -76,6 +89,7 @@ export class FrameSender<T> {
       while (this.queue.length > 0) {
         const entry = this.queue[0];
         while (entry.copies > 0) {
+          if (this.halted) return;
           if (this.options.isCancelled()) throw makeVideoCancelError();
           const written = await this.options.append(entry.frame);
           if (written !== true) throw new Error(this.options.appendFailedText);
