@@ -51,6 +51,8 @@ interface World {
   step: number;
   /** Milliseconds an append costs the page's clock. */
   appendCost: number;
+  /** Turns of the event loop an append takes: more than an animation frame's one makes a backlog. */
+  appendTicks: number;
   render: FakeCanvas;
   made: FakeCanvas[];
   alerts: string[];
@@ -72,7 +74,7 @@ function sessionCommands(world: World, kind: string, answers: Partial<Record<'st
     async append(...args) {
       record('append', args);
       world.now += world.appendCost;
-      await tick();
+      for (let i = 0; i < world.appendTicks; i += 1) await tick();
       return (answers.append ?? (() => true))(...args) as boolean;
     },
     async finish(...args) {
@@ -114,6 +116,7 @@ function makeWorld(patch: Partial<World> = {}): World {
     frame: 0,
     step: 1000 / 60,
     appendCost: 0,
+    appendTicks: 1,
     render: new FakeCanvas(1280, 720),
     made: [],
     alerts: [],
@@ -410,7 +413,7 @@ describe('exportVideo to a native session', () => {
   });
 
   it('stops the appends before aborting when a frame cannot be encoded mid-capture', async () => {
-    const world = makeWorld({ appendCost: 10 });
+    const world = makeWorld({ appendTicks: 6 });
     const seams = seamsOf(world);
     const create = seams.createCanvas;
     seams.createCanvas = (w, h) => {
@@ -422,6 +425,8 @@ describe('exportVideo to a native session', () => {
     expect(await exportVideo({ format: 'avi', durationSeconds: 5 }, hostOf(world).host, seams)).toBe(false);
     expect(world.alerts).toEqual(['Failed to export video.\nCould not encode captured frame.']);
     expect(named(world, 'avi.append').length).toBeGreaterThan(0);
+    // Appends still queued would go on after the recording's end.
+    await new Promise((resolve) => setTimeout(resolve, 30));
     expect(lastSessionCall(world)).toBe('avi.abort');
   });
 
