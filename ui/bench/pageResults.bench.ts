@@ -20,7 +20,8 @@ async function measureEdit(page: Page, key: 'ArrowUp' | 'ArrowDown'): Promise<Sa
       new Promise<{ dom: number; frame: number }>((resolve) => {
         const panel = document.querySelector('[data-testid=results-panel]')!;
         let start = 0;
-        window.addEventListener('input', (e) => (start = e.timeStamp), { capture: true, once: true });
+        // The arrow key is the edit: the field steps and commits on the key itself, with no input event.
+        window.addEventListener('keydown', (e) => (start = e.timeStamp), { capture: true, once: true });
         const observer = new MutationObserver(() => {
           observer.disconnect();
           const dom = performance.now();

@@ -21,7 +21,7 @@ async function typeInto(page: Page, testId: string, value: string) {
 /** Every tooth count, planet set and chosen member the form shows, in order. */
 const trainShown = (page: Page) =>
   page.getByTestId('input-panel').evaluate((panel) =>
-    [...panel.querySelectorAll('input[type=number], select')]
+    [...panel.querySelectorAll('input[role=spinbutton], select')]
       .filter((el) => !(el as HTMLElement).closest('[data-testid=section-gear]'))
       .map((el) => `${el.getAttribute('data-testid')}=${(el as HTMLInputElement).value}`),
   );

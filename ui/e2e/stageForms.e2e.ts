@@ -32,7 +32,7 @@ describe('stage forms', () => {
     await sun.pressSequentially('40');
     await waitForText(speed(page, 'omega_b1'), '2.0 rpm', 3000);
     // An out-of-range count is held at the limits the form shows.
-    assert.equal(await sun.getAttribute('max'), '400');
+    assert.equal(await sun.getAttribute('aria-valuemax'), '400');
     await sun.fill('');
     await sun.pressSequentially('3');
     await sun.blur();
@@ -80,7 +80,7 @@ describe('stage forms', () => {
     const page = await english();
     const copies = page.getByTestId('copies-1');
     assert.equal(await copies.inputValue(), '3');
-    const max = Number(await copies.getAttribute('max'));
+    const max = Number(await copies.getAttribute('aria-valuemax'));
     assert.ok(max >= 3, `cap ${max}`);
     await copies.focus();
     await copies.press('ArrowUp');

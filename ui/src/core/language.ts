@@ -20,3 +20,6 @@ export function storeLanguage(lang: Language, storage: TextStorage | null = page
   if (!isLanguage(lang)) return;
   writeStoredText(storage, languageStorageKey, lang);
 }
+
+/** The document's `lang` for the language shown: Brazilian Portuguese or English. */
+export const documentLanguageTag = (lang: Language): string => (lang === 'en' ? 'en' : 'pt-BR');

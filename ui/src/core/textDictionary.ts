@@ -56,6 +56,14 @@ const pt = {
   input: 'Entrada',
   output: 'Saída',
   planetCopies: 'Planetas em órbita',
+  // Names that screen readers announce for controls whose meaning a sighted user reads from the row;
+  // "{n}" is the row's number, "{end}" a coupling end.
+  speedMemberName: 'Membro da velocidade {n}',
+  speedValueName: 'Velocidade {n} (rpm)',
+  speedRowName: 'Velocidade {n}',
+  couplingEndName: 'Acoplamento {n} {end}',
+  couplingRowName: 'Acoplamento {n}',
+  ratioRowName: 'Relação {n}',
 } as const;
 
 export type TextKey = keyof typeof pt;
@@ -110,7 +118,18 @@ const en: Readonly<Record<TextKey, string>> = {
   input: 'Input',
   output: 'Output',
   planetCopies: 'Planets in orbit',
+  speedMemberName: 'Speed {n} member',
+  speedValueName: 'Speed {n} (rpm)',
+  speedRowName: 'Speed {n}',
+  couplingEndName: 'Coupling {n} {end}',
+  couplingRowName: 'Coupling {n}',
+  ratioRowName: 'Ratio {n}',
 };
+
+/** A dictionary text with its "{name}" fields filled in. */
+export function fillText(template: string, fields: Readonly<Record<string, string | number>>): string {
+  return template.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.hasOwn(fields, name) ? String(fields[name]) : whole));
+}
 
 export const textDictionary: Readonly<Record<Language, Readonly<Record<TextKey, string>>>> = Object.freeze({
   pt: Object.freeze({ ...pt }),

@@ -24,6 +24,31 @@ describe('delayed commit of typed numbers', () => {
     expect(f.pendingText()).toBeNull();
   });
 
+  it('keeps showing the whole text typed slowly, committing it each time, until the field is left', () => {
+    const { timers, commit, f } = field();
+    for (const [key, text] of [['3', '3'], ['2', '32'], ['e', '32e'], ['1', '32e1']]) {
+      f.keyDown({ key });
+      f.change(text);
+      timers.advance(700);
+      expect(f.shownText()).toBe(text);
+      expect(f.pendingText()).toBeNull();
+    }
+    expect(commit.mock.calls).toEqual([['3'], ['32'], ['32e'], ['32e1']]);
+    f.blur();
+    expect(f.shownText()).toBeNull();
+    expect(commit).toHaveBeenCalledTimes(4);
+  });
+
+  it('shows the committed value again after a change that was not typed', () => {
+    const { commit, f } = field();
+    f.keyDown({ key: '4' });
+    f.change('4');
+    f.keyDown({ key: 'ArrowUp' });
+    f.change('41');
+    expect([f.shownText(), f.pendingText()]).toEqual([null, null]);
+    expect(commit.mock.calls).toEqual([['41']]);
+  });
+
   it('treats a paste as typing and commits when the field is left', () => {
     const { timers, commit, typed, f } = field();
     f.pasteOrCut();
@@ -49,7 +74,10 @@ describe('delayed commit of typed numbers', () => {
     [{ key: 'Backspace' }, true],
     [{ key: 'Delete' }, true],
     [{ key: 'ArrowUp' }, false],
-    [{ key: 'a' }, false],
+    [{ key: 'e' }, true],
+    [{ key: 'a' }, true],
+    [{ key: 'Enter' }, false],
+    [{ key: 'Tab' }, false],
     [{ key: '7', ctrlKey: true }, false],
     [{ key: '7', metaKey: true }, false],
     [{ key: '7', altKey: true }, false],

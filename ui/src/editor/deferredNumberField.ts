@@ -1,5 +1,7 @@
 // Typed numbers commit 500 ms after the last key, so that "25" does not pass through 2 (and its
-// corrections) on the way; arrows, wheel and autofill commit at once.
+// corrections) on the way; arrows and autofill commit at once. While the field is being typed in it
+// keeps showing the text typed, even after a commit: replacing "3" by the clamped 6 mid-typing would
+// turn a slowly typed "32" into 62. The committed value shows once the field is left or Enter is pressed.
 
 import type { TimerHandle, Timers } from './clock';
 
@@ -25,24 +27,25 @@ export interface DeferredNumberField {
   keyDown(event: KeyPress): void;
   pasteOrCut(): void;
   change(text: string): void;
+  /** Leaving the field, and Enter: the typed text commits now and the committed value shows again. */
   blur(): void;
-  /** The typed text not yet committed, shown instead of the committed value; null when none. */
+  /** The typed text not yet committed; null when none. */
   pendingText(): string | null;
+  /** The text the field shows instead of the committed value while it is typed in; null when none. */
+  shownText(): string | null;
   dispose(): void;
 }
 
-const TYPING_CHARACTERS = '0123456789.,+-';
-
+// The field is a text box (so that "1,5" can be typed), so every printable key changes its text:
+// an exponent's "e" is typing as much as a digit, and a stray letter stays visible until it is left.
 export const isTypingKey = (e: KeyPress): boolean =>
-  !e.ctrlKey &&
-  !e.metaKey &&
-  !e.altKey &&
-  (e.key === 'Backspace' || e.key === 'Delete' || (e.key.length === 1 && TYPING_CHARACTERS.includes(e.key)));
+  !e.ctrlKey && !e.metaKey && !e.altKey && (e.key === 'Backspace' || e.key === 'Delete' || e.key.length === 1);
 
 export function createDeferredNumberField(options: DeferredNumberFieldOptions): DeferredNumberField {
   const { timers } = options;
   let marked = false;
   let pending: string | null = null;
+  let shown: string | null = null;
   let timer: TimerHandle | null = null;
 
   const cancel = () => {
@@ -69,21 +72,25 @@ export function createDeferredNumberField(options: DeferredNumberFieldOptions): 
     change(text) {
       if (marked) {
         marked = false;
-        pending = text;
+        pending = shown = text;
         cancel();
         timer = timers.setTimeout(flush, typedCommitDelayMs);
         return;
       }
       cancel();
-      pending = null;
+      pending = shown = null;
       options.onUntypedChange?.();
       options.commit(text);
     },
-    blur: flush,
+    blur() {
+      flush();
+      shown = null;
+    },
     pendingText: () => pending,
+    shownText: () => shown,
     dispose() {
       cancel();
-      pending = null;
+      pending = shown = null;
       marked = false;
     },
   };

@@ -2,6 +2,7 @@
 // patches its Apply, toggle and Reset buttons hand to the editor. Pure: the editor state goes in,
 // a new form state and at most one patch come out, so an apply is one edit and one undo step.
 
+import { parseTypedNumber } from '../core/lenientNumber';
 import {
   clampBacklash,
   defaultGearProfile,
@@ -191,12 +192,6 @@ export function fieldHints(key: GearNumberKey, profile: GearProfile, state: Gear
   return gearFieldHints(key, profile, state.preferences, floor);
 }
 
-/** A typed number: blank is no number, a decimal comma reads as a point. */
-export function parseGearNumber(text: string): number {
-  const trimmed = text.trim().replace(',', '.');
-  return trimmed === '' ? Number.NaN : Number(trimmed);
-}
-
 /** One typed number n applied to a profile copy; null when the change is ignored. */
 function changedProfile(key: GearNumberKey, n: number, p: GearProfile, state: Gear, stageId?: number): GearProfile | null {
   const { dimensionUnit: unit, gearPitchStandard: standard } = state.preferences;
@@ -235,7 +230,7 @@ function dirtyCopies(form: GearFormState, state: Gear): { shared: GearProfile; p
 /** A change of a shared field's text. */
 export function typeSharedField(form: GearFormState, state: Gear, key: GearNumberKey, text: string): GearFormState {
   const texts = { ...form.texts, [key]: text };
-  const n = parseGearNumber(text);
+  const n = parseTypedNumber(text);
   if (!Number.isFinite(n)) return { ...form, texts };
   const copies = dirtyCopies(form, state);
   const changed = changedProfile(key, n, copies.shared, state);
@@ -246,7 +241,7 @@ export function typeSharedField(form: GearFormState, state: Gear, key: GearNumbe
 /** A change of one stage's field text in the stage table. */
 export function typeStageField(form: GearFormState, state: Gear, stageId: number, key: GearNumberKey, text: string): GearFormState {
   const texts = { ...form.texts, [stageTextKey(stageId, key)]: text };
-  const n = parseGearNumber(text);
+  const n = parseTypedNumber(text);
   if (!Number.isFinite(n) || !state.stages.some((s) => s.id === stageId)) return { ...form, texts };
   if (key === 'stageSpacing' && state.stages[state.stages.length - 1].id === stageId) return { ...form, texts };
   const copies = dirtyCopies(form, state);

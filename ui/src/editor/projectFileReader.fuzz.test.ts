@@ -12,7 +12,7 @@ import { applyProjectData, loadProjectText, openProjectText } from './projectOpe
 import { evaluateTrain } from './results';
 import { hasUnsavedChanges } from './savedBaseline';
 import { apply, editor } from './testTrain';
-import { maxToothCount } from './toothCount';
+import { maxToothCount, minToothCount } from './toothCount';
 
 /** mulberry32: small, fast and the same on every machine. */
 function generator(seed: number) {
@@ -162,9 +162,10 @@ function faultsOf(data: ProjectData): string[] {
     check(new Set(train.stages.map((s) => s.id)).size === train.stages.length, 'repeated stage id');
     for (const s of train.stages) {
       check(Number.isSafeInteger(s.id) && s.id >= 1, `stage id ${s.id}`);
-      check(s.planetsZ.length > 0 && s.planetsZ.every((z) => Number.isFinite(z) && z > 0 && z <= maxToothCount), 'planets');
+      const wholeCount = (z: number) => Number.isInteger(z) && z >= minToothCount && z <= maxToothCount;
+      check(s.planetsZ.length > 0 && s.planetsZ.every(wholeCount), 'planets');
       for (const z of [s.solarZ, s.annulusZ, s.lastSolarZ, s.lastAnnulusZ]) {
-        check(z === null || z === undefined || (Number.isFinite(z) && z <= maxToothCount), `teeth ${z}`);
+        check(z === null || z === undefined || wholeCount(z), `teeth ${z}`);
       }
       check(s.planetCopies === undefined || (Number.isInteger(s.planetCopies) && s.planetCopies >= 1), 'planet sets');
     }

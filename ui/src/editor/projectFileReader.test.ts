@@ -68,12 +68,14 @@ describe('stages read from a file', () => {
     expect(opened.stages.map((s) => s.id)).toEqual([7, 2, 8]);
   });
 
-  it('hold tooth counts at the maximum and take the other counts as written', () => {
+  it('round every tooth count to a whole number held within 6 and the maximum, dropping planets of no teeth', () => {
     const big = maxToothCount * 10;
     const stage = readData({
-      stages: [{ id: 1, solarZ: big, planetsZ: [big, 0, '25', -3, 'x', 12.5], annulusZ: -10, lastSolarZ: String(big), lastAnnulusZ: 3, planetCopies: 2.6 }],
+      stages: [{ id: 1, solarZ: big, planetsZ: [big, 0, '25', -3, 'x', 12.5, 3], annulusZ: -10, lastSolarZ: String(big), lastAnnulusZ: 3, planetCopies: 2.6 }],
     })!.stages[0];
-    expect(stage).toEqual({ id: 1, solarZ: maxToothCount, planetsZ: [maxToothCount, 25, 12.5], annulusZ: -10, lastSolarZ: maxToothCount, lastAnnulusZ: 3, planetCopies: 3 });
+    expect(stage).toEqual({ id: 1, solarZ: maxToothCount, planetsZ: [maxToothCount, 25, 13, 6], annulusZ: 6, lastSolarZ: maxToothCount, lastAnnulusZ: 6, planetCopies: 3 });
+    const zero = readData({ stages: [{ id: 1, solarZ: 0, planetsZ: [19.6], annulusZ: 80.4, lastSolarZ: -40.2 }] })!.stages[0];
+    expect(zero).toEqual({ id: 1, solarZ: 6, planetsZ: [20], annulusZ: 80, lastSolarZ: 6 });
   });
 
   it.each<[string, unknown, number | null]>([
@@ -82,7 +84,8 @@ describe('stages read from a file', () => {
     ['null', null, null],
     ['missing', undefined, null],
     ['a list', [40], null],
-    ['3.5', 3.5, 3.5],
+    ['40.5', 40.5, 41],
+    ['-40', -40, 6],
   ])('read a sun of %s as %s', (_, solarZ, expected) => {
     expect(readData({ stages: [{ ...oneStage, solarZ }] })!.stages[0].solarZ).toBe(expected);
   });

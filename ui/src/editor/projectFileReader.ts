@@ -16,7 +16,7 @@ import type {
   StoredPlanetaryProfile,
 } from './storedRecords';
 import { normalizeTimeScale } from './timeScale';
-import { maxToothCount } from './toothCount';
+import { clampToothCount } from './toothCount';
 
 type JsonObject = Record<string, unknown>;
 
@@ -54,9 +54,9 @@ const text = (value: unknown): string | undefined => (typeof value === 'string' 
 const nonBlank = (value: unknown): string | undefined =>
   typeof value === 'string' && value.trim() !== '' ? value : undefined;
 
-// A count of a million teeth stalls the view and the export; zero, negative and fractional counts
-// are left as written for the assembly check to report.
-const heldTeeth = (n: number): number => Math.min(n, maxToothCount);
+// A count is a whole number within the form's limits wherever it comes from: a fractional, negative
+// or zero count solves and draws a train that cannot exist, and a million teeth stall the view.
+const heldTeeth = clampToothCount;
 
 function optionalTeeth(value: unknown): number | null {
   if (value === undefined || value === null) return null;

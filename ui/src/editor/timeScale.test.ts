@@ -24,6 +24,10 @@ describe('time scale', () => {
     ['1,1', 0.5, 1],
     ['0,25', 1, 0.3],
     [' 3 ', 1, 3],
+    ['1.5', 2, 2],
+    ['0,5', 1, 0.5],
+    ['1,5.2', 1, null],
+    ['0..5', 1, null],
     ['abc', 1, null],
     ['', 1, null],
   ])('reads the typed %j at scale %d as %j', (text, current, scale) => {

@@ -1,5 +1,7 @@
 // The animation's time scale: 0.1 to 1 in tenths, whole numbers up to 10.
 
+import { parseTypedNumber } from '../core/lenientNumber';
+
 export const minTimeScale = 0.1;
 export const maxTimeScale = 10;
 export const timeScaleSliderRange = { min: -9, max: 9 } as const;
@@ -26,9 +28,7 @@ export function sliderFromTimeScale(t: number): number {
  * about 0.1 above (the number field's step up) lands on 2.
  */
 export function applyTypedTimeScale(text: string, current: number): number | null {
-  const trimmed = text.trim().replace(',', '.');
-  if (trimmed === '') return null;
-  const value = Number(trimmed);
+  const value = parseTypedNumber(text);
   if (!Number.isFinite(value)) return null;
   if (current === 1 && value - current > 0.09 && value - current < 0.11) return 2;
   return normalizeTimeScale(value);

@@ -7,15 +7,11 @@ export const minToothCount = 6;
  */
 export const maxToothCount = 400;
 
-/** A typed count is kept as typed (not rounded) but held within the two limits; anything else is 6. */
+/**
+ * A count is a whole number of teeth: the nearest whole number, held within the two limits (an
+ * overflowing "1e999" is as many as allowed); anything that is not a number is the minimum.
+ */
 export function clampToothCount(value: number): number {
-  if (!Number.isFinite(value) || value < minToothCount) return minToothCount;
-  return Math.min(value, maxToothCount);
-}
-
-/** The number in a field's text: trimmed, a decimal comma accepted; NaN when there is none. */
-export function parseTypedNumber(text: string): number {
-  const trimmed = text.trim().replace(',', '.');
-  if (trimmed === '') return Number.NaN;
-  return Number(trimmed);
+  if (Number.isNaN(value)) return minToothCount;
+  return Math.min(maxToothCount, Math.max(minToothCount, Math.round(value)));
 }

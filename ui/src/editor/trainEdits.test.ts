@@ -7,16 +7,34 @@ import { maxToothCount } from './toothCount';
 const twoStages = () => apply(editor(), { type: 'addPlanetary' });
 
 describe('tooth count fields', () => {
+  // The sun starts at 40: a text that is no number leaves it there.
   it.each([
     ['7', 7],
     ['3', 6],
     ['', 6],
-    ['abc', 6],
-    ['6.5', 6.5],
+    ['12.5', 13],
+    ['12,4', 12],
+    [' 6.5 ', 7],
+    ['-40', 6],
+    ['1e9', maxToothCount],
+    ['1e999', maxToothCount],
     ['1000000', maxToothCount],
+    ['abc', 40],
+    ['1,5.2', 40],
+    ['1..5', 40],
+    ['0x20', 40],
   ])('commit the sun text %j as %d teeth', (text, teeth) => {
     const next = apply(editor(), { type: 'setSunTeeth', stageId: 1, text });
     expect(next.stages[0].solarZ).toBe(teeth);
+  });
+
+  it('round planet and ring counts too, and leave them for a text that is no number', () => {
+    const next = apply(editor(), { type: 'setPlanetTeeth', stageId: 1, index: 0, text: '19,6' }, { type: 'setRingTeeth', stageId: 1, text: '80.4' });
+    expect(next.stages[0]).toMatchObject({ planetsZ: [20], annulusZ: 80 });
+    const state = editor();
+    expect(apply(state, { type: 'setRingTeeth', stageId: 1, text: '8,0,0' })).toEqual(state);
+    expect(apply(state, { type: 'setPlanetTeeth', stageId: 1, index: 0, text: '2.0.' })).toEqual(state);
+    expect(apply(state, { type: 'setPlanetCopies', stageId: 1, text: '2,5.1' })).toEqual(state);
   });
 
   it('keep the maximum below what stalls the view and the export', () => {
@@ -34,7 +52,7 @@ describe('tooth count fields', () => {
   });
 
   it('hold planet sets within 1 and what fits, and change nothing for a stage that is gone', () => {
-    const cases: [string, number][] = [['2.4', 2], ['x', 1], ['0', 1], ['99', 8]];
+    const cases: [string, number][] = [['2.4', 2], ['2,6', 3], ['', 1], ['x', 3], ['0', 1], ['99', 8]];
     for (const [text, sets] of cases) {
       expect(apply(editor(), { type: 'setPlanetCopies', stageId: 1, text }).stages[0].planetCopies).toBe(sets);
     }
@@ -71,6 +89,21 @@ describe('stages', () => {
       expect(applyEditorEdit(apply(state, { type: 'removeSpeed', index: 1 }), edit)).toEqual(apply(state, { type: 'removeSpeed', index: 1 }));
     }
     expect(canAddPlanet(state) && canAddPlanetToStage(state, 1) && !canAddPlanetToStage(state, 2)).toBe(true);
+  });
+
+  it('forget every member of a removed stage in speeds, ratios and couplings', () => {
+    const state = editor({
+      stages: [stage(1, 40, [20], 80), stage(2, 40, [20, 20], 120), stage(12, 40, [20], 80)],
+      speeds: [{ var: 'omega_s1', value: 10 }, { var: 'omega_b2', value: 3 }, { var: 'omega_p2_2', value: 4 }, { var: 'omega_s12', value: 5 }],
+      ratio: { entrada: 'omega_s1', saida: 'omega_b2' },
+      extraRatios: [{ entrada: 'omega_a2', saida: 'omega_b12' }, { entrada: 'omega_p2_1' }],
+      couplings: [{ a: 'omega_a1', b: 'omega_s2' }, { a: 'omega_b1', b: 'omega_b12' }],
+    });
+    const next = apply(state, { type: 'removeStage', stageId: 2 });
+    expect(next.speeds).toEqual([{ var: 'omega_s1', value: 10 }, { value: 3 }, { value: 4 }, { var: 'omega_s12', value: 5 }]);
+    expect(next.ratio).toEqual({ entrada: 'omega_s1' });
+    expect(next.extraRatios).toEqual([{ saida: 'omega_b12' }, {}]);
+    expect(next.couplings).toEqual([{ a: 'omega_b1', b: 'omega_b12' }]);
   });
 
   it('add two blank coupling rows when a second stage comes, and drop every coupling when it goes', () => {
@@ -144,6 +177,10 @@ describe('speeds, couplings and ratios', () => {
     expect(apply(state, { type: 'setSpeedMember', index: 2, member: 'omega_s1' }).speeds[2]).toEqual({ value: 0 });
     const set = apply(state, { type: 'setSpeedMember', index: 2, member: 'omega_b1' }, { type: 'setSpeedValue', index: 2, text: '' });
     expect(set.speeds[2]).toEqual({ var: 'omega_b1', value: 0 });
+    const typed: [string, number][] = [['1,5', 1.5], ['1.5', 1.5], ['-2,25', -2.25], [' 3 ', 3], ['1,5.0', 10], ['1,,5', 10], ['1..5', 10], ['x', 10], ['1e999', 10]];
+    for (const [text, value] of typed) {
+      expect(apply(state, { type: 'setSpeedValue', index: 0, text }).speeds[0].value, text).toBe(value);
+    }
     expect(apply(set, { type: 'setSpeedMember', index: 0, member: '' }).speeds[0]).toEqual({ value: 10 });
   });
 

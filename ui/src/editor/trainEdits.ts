@@ -13,7 +13,8 @@ import {
 } from '../core/train';
 import { planetSetsThatFit } from './corrections';
 import { copyStage, ratioList, splitRatios, type EditorState } from './editorState';
-import { clampToothCount, maxToothCount, parseTypedNumber } from './toothCount';
+import { parseTypedNumber } from '../core/lenientNumber';
+import { clampToothCount, maxToothCount } from './toothCount';
 
 export type StageChange = Partial<Omit<Stage, 'id'>>;
 export type RatioEnd = 'entrada' | 'saida';
@@ -58,25 +59,33 @@ export function applyTrainEdit(state: EditorState, edit: TrainEdit): EditorState
       return removeStage(state, edit.stageId);
     case 'updateStage':
       return updateStage(state, edit.stageId, () => edit.change);
-    case 'setSunTeeth':
-      return updateStage(state, edit.stageId, () => ({ solarZ: clampToothCount(parseTypedNumber(edit.text)) }));
-    case 'setRingTeeth':
-      return updateStage(state, edit.stageId, () => ({
-        annulusZ: edit.text.trim() === '' ? null : clampToothCount(parseTypedNumber(edit.text)),
-      }));
-    case 'setPlanetTeeth':
+    case 'setSunTeeth': {
+      const teeth = typedTeeth(edit.text);
+      return teeth === null ? state : updateStage(state, edit.stageId, () => ({ solarZ: teeth }));
+    }
+    case 'setRingTeeth': {
+      if (edit.text.trim() === '') return updateStage(state, edit.stageId, () => ({ annulusZ: null }));
+      const teeth = typedTeeth(edit.text);
+      return teeth === null ? state : updateStage(state, edit.stageId, () => ({ annulusZ: teeth }));
+    }
+    case 'setPlanetTeeth': {
+      const teeth = typedTeeth(edit.text);
+      if (teeth === null) return state;
       return updateStage(state, edit.stageId, (stage) => {
         if (!(edit.index >= 0 && edit.index < stage.planetsZ.length)) return null;
         const planetsZ = [...stage.planetsZ];
-        planetsZ[edit.index] = clampToothCount(parseTypedNumber(edit.text));
+        planetsZ[edit.index] = teeth;
         return { planetsZ };
       });
-    case 'setPlanetCopies':
+    }
+    case 'setPlanetCopies': {
+      const typed = parseTypedNumber(edit.text);
+      if (Number.isNaN(typed) && edit.text.trim() !== '') return state;
       return updateStage(state, edit.stageId, (stage) => {
-        const typed = Math.round(parseTypedNumber(edit.text));
-        const wanted = Number.isFinite(typed) ? typed : 1;
+        const wanted = Number.isNaN(typed) ? 1 : Math.round(typed);
         return { planetCopies: Math.max(1, Math.min(wanted, planetSetsThatFit(stage))) };
       });
+    }
     case 'removeSun':
       return forgetMemberAfter(
         state,
@@ -106,8 +115,9 @@ export function applyTrainEdit(state: EditorState, edit: TrainEdit): EditorState
       return setSpeedMember(state, edit.index, edit.member);
     case 'setSpeedValue': {
       if (!inRange(edit.index, state.speeds.length)) return state;
-      const typed = parseTypedNumber(edit.text);
-      const value = Number.isFinite(typed) ? typed : 0;
+      // An empty field is 0; a text that is no number (or overflows) leaves the speed as it was.
+      const value = edit.text.trim() === '' ? 0 : parseTypedNumber(edit.text);
+      if (!Number.isFinite(value)) return state;
       return { ...state, speeds: state.speeds.map((s, i) => (i === edit.index ? { ...s, value } : s)) };
     }
     case 'removeSpeed':
@@ -134,6 +144,13 @@ export function applyTrainEdit(state: EditorState, edit: TrainEdit): EditorState
       return { ...state, ...splitRatios(list.filter((_, i) => i !== edit.index)) };
     }
   }
+}
+
+/** The count a typed text gives: an empty field is the minimum; a text that is no number gives null. */
+function typedTeeth(text: string): number | null {
+  if (text.trim() === '') return clampToothCount(Number.NaN);
+  const n = parseTypedNumber(text);
+  return Number.isNaN(n) ? null : clampToothCount(n);
 }
 
 const inRange = (index: number, length: number) => Number.isInteger(index) && index >= 0 && index < length;
@@ -181,12 +198,13 @@ function addPlanetary(state: EditorState): EditorState {
 
 function removeStage(state: EditorState, stageId: number): EditorState {
   if (state.stages.length <= 1 || !state.stages.some((s) => s.id === stageId)) return state;
-  const ofStage = (id: VariableId | undefined) => id !== undefined && parseVariableId(id)?.stageId === stageId;
-  return {
+  const next = {
     ...state,
     stages: state.stages.filter((s) => s.id !== stageId),
-    couplings: state.couplings.filter((c) => c.a !== undefined && c.b !== undefined && !ofStage(c.a) && !ofStage(c.b)),
+    couplings: state.couplings.filter((c) => c.a !== undefined && c.b !== undefined),
   };
+  // Its members are forgotten everywhere, or the forms and results would show their bare ids.
+  return renameMembers(next, (id) => (parseVariableId(id)?.stageId === stageId ? null : id));
 }
 
 /**

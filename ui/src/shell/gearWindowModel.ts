@@ -3,6 +3,7 @@
 // this only converts units, keeps the backlash within the module and keeps shared and per-stage data
 // consistent.
 
+import { parseTypedNumber } from '../core/lenientNumber';
 import { clampBacklash, type GearProfile, type PlanetaryGearProfile } from '../core/gearProfile';
 import type { GearProfileSettings } from '../core/gearProfileSettings';
 import { moduleFromSizeParameter, unitToMm } from '../core/units';
@@ -10,7 +11,6 @@ import {
   clampDecimals,
   fixedText,
   gearFieldHints,
-  parseGearNumber,
   shownGearNumber,
   type FieldHints,
   type GearNumberKey,
@@ -134,7 +134,7 @@ function changedProfile<P extends GearProfile>(profile: P, key: GearNumberKey, n
 
 export function typeSharedGearField(state: GearWindowState, key: GearNumberKey, text: string): GearWindowState {
   const texts = { ...state.texts, [key]: text };
-  const n = parseGearNumber(text);
+  const n = parseTypedNumber(text);
   if (!state.working || !Number.isFinite(n)) return { ...state, texts };
   return { ...state, texts, working: changedProfile(state.working, key, n, state.working) };
 }
@@ -149,7 +149,7 @@ function withStageList(working: GearProfileSettings, list: PlanetaryGearProfile[
 
 export function typeStageGearField(state: GearWindowState, stageId: number, key: GearNumberKey, text: string): GearWindowState {
   const texts = { ...state.texts, [gearStageTextKey(stageId, key)]: text };
-  const n = parseGearNumber(text);
+  const n = parseTypedNumber(text);
   if (!state.working || !Number.isFinite(n)) return { ...state, texts };
   const working = state.working;
   const list = stageProfiles(working).map((p) => (p.stageId === stageId ? changedProfile(p, key, n, working) : p));

@@ -49,21 +49,24 @@ export function PartsTree({ stages, hidden, state, lang, compact, onToggleHidden
     cursor: 'pointer',
   });
   const row: CSSProperties = { display: 'flex', alignItems: 'center', gap: 6, fontSize: font, color: 'var(--text)' };
-  const eye = (key: string, isHidden: boolean) => {
+  // Named by the part as well, so that a screen reader tells the five "hide" buttons of a stage apart.
+  const eye = (key: string, isHidden: boolean, part: string) => {
     const b = visibilityButton(isHidden, texts);
     return (
-      <button type="button" className="design-tree-btn" style={button(true)} aria-label={b.label} title={b.label} onClick={() => onToggleHidden(key)}>
+      <button type="button" className="design-tree-btn" style={button(true)} aria-label={`${b.label}: ${part}`} title={b.label}
+        onClick={() => onToggleHidden(key)}>
         {b.glyph}
       </button>
     );
   };
   const collapse = (collapsed: boolean, label: string, onClick: () => void) => (
-    <button type="button" className="design-tree-btn" style={button(false)} aria-label={label} title={label} onClick={onClick}>
+    <button type="button" className="design-tree-btn" style={button(false)} aria-label={label} aria-expanded={!collapsed} title={label} onClick={onClick}>
       {collapsed ? '▸' : '▾'}
     </button>
   );
   return (
     <div
+      data-testid="parts-tree"
       onContextMenu={(e) => e.preventDefault()}
       style={{
         position: 'absolute',
@@ -89,7 +92,7 @@ export function PartsTree({ stages, hidden, state, lang, compact, onToggleHidden
             <div key={s.key} style={{ marginLeft: 6, display: 'flex', flexDirection: 'column', gap: 4 }}>
               <div style={row}>
                 {collapse(s.collapsed, s.text, () => onToggleStage(s.stageId))}
-                {eye(s.key, s.hidden)}
+                {eye(s.key, s.hidden, s.text)}
                 <strong style={{ opacity: s.hidden ? 0.55 : 1 }}>{s.text}</strong>
               </div>
               {!s.collapsed && (
@@ -97,7 +100,7 @@ export function PartsTree({ stages, hidden, state, lang, compact, onToggleHidden
                   {s.members.map((m) => (
                     <div key={m.key} style={{ ...row, marginLeft: 10 }}>
                       <span style={{ color: 'var(--muted)' }}>{m.last ? '└' : '├'}</span>
-                      {eye(m.key, m.hidden)}
+                      {eye(m.key, m.hidden, tree.stages.length > 1 ? `${s.text} • ${m.text}` : m.text)}
                       <span style={{ opacity: m.hidden ? 0.55 : 1 }}>{m.text}</span>
                     </div>
                   ))}

@@ -17,6 +17,18 @@ describe('PlanetaryScene markup', () => {
     expect(html).toContain('tabindex="0"');
   });
 
+  it('names every visibility button by its part, so no two buttons of the tree share a name', () => {
+    const html = renderToStaticMarkup(
+      <PlanetaryScene stages={[basicStage(1), stage(2, null, [10, 12], 60)]} velocities={null} topologyKey="t" lang="en" />,
+    );
+    const names = [...html.matchAll(/class="design-tree-btn"[^>]*aria-label="([^"]*)"/g)].map((m) => m[1]);
+    expect(names).toHaveLength(3 + 2 + 4 + 4);
+    expect(new Set(names).size).toBe(names.length);
+    expect(names).toContain('Hide from rendering: Planetary 2');
+    expect(names).toContain('Hide from rendering: Planetary 2 • Planet 2');
+    expect(names).toContain('Hide from rendering: Planetary 1 • Sun');
+  });
+
   it('marks hidden parts and their stage rows, in Portuguese by default', () => {
     const html = renderToStaticMarkup(
       <PlanetaryScene stages={[basicStage(1)]} velocities={new Map()} topologyKey="t" hiddenParts={new Set(['stage-1'])} />,

@@ -1,6 +1,6 @@
 import { useRef } from 'react';
 import type { VariableOption } from '../../core/memberLabels';
-import { textDictionary, type Language } from '../../core/textDictionary';
+import { fillText, textDictionary, type Language } from '../../core/textDictionary';
 import type { Coupling, VariableId } from '../../core/train';
 import { useEditorServices } from './editorContext';
 import { selectWidth } from '../selectWidth';
@@ -26,12 +26,15 @@ export function CouplingSection({ couplings, options, lang }: CouplingSectionPro
     <div className="editor-couplings" ref={box}>
       {rows.map((c, index) => (
         <div key={index} className="editor-pair-row" data-testid={`coupling-row-${index + 1}`}>
-          <MemberSelect value={c.a} options={options} placeholder={words.selectA} disabled={only(c.b)} testId={`coupling-a-${index + 1}`} style={style}
+          <MemberSelect value={c.a} options={options} placeholder={words.selectA} disabled={only(c.b)}
+            label={fillText(words.couplingEndName, { n: index + 1, end: 'A' })} testId={`coupling-a-${index + 1}`} style={style}
             onChoose={(member) => store.dispatch({ type: 'setCouplingEnd', index, end: 'a', member })} />
-          <MemberSelect value={c.b} options={options} placeholder={words.selectB} disabled={only(c.a)} testId={`coupling-b-${index + 1}`} style={style}
+          <MemberSelect value={c.b} options={options} placeholder={words.selectB} disabled={only(c.a)}
+            label={fillText(words.couplingEndName, { n: index + 1, end: 'B' })} testId={`coupling-b-${index + 1}`} style={style}
             onChoose={(member) => store.dispatch({ type: 'setCouplingEnd', index, end: 'b', member })} />
           {couplings.length > 0 && (
-            <button type="button" className="editor-x" title={words.remove} data-testid={`remove-coupling-${index + 1}`}
+            <button type="button" className="editor-x" title={words.remove}
+              aria-label={`${words.remove} ${fillText(words.couplingRowName, { n: index + 1 })}`} data-testid={`remove-coupling-${index + 1}`}
               onClick={() => store.dispatch({ type: 'removeCoupling', index })}>×</button>
           )}
         </div>

@@ -1,17 +1,29 @@
+import { useEffect, useRef } from 'react';
 import { textDictionary } from '../../core/textDictionary';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices, useGearFormState } from './editorContext';
-import { useRef } from 'react';
 import { GearDataForm } from './GearDataForm';
 import { useModalFocus } from './useModalFocus';
 
-/** The editor's own modal gear data dialog; a click on the darkened page around it closes it. */
+/** The editor's own modal gear data dialog; Escape and a click on the darkened page around it close it. */
 export function GearDataDialog() {
   const { gearForm } = useEditorServices();
   const lang = useEditorSelector((s) => s.lang);
   const open = useGearFormState().dialogOpen;
   const box = useRef<HTMLDivElement>(null);
   useModalFocus(box, open);
+  useEffect(() => {
+    if (!open) return;
+    // On the window, so that Escape closes it wherever the focus is (the opening button keeps it);
+    // a key another dialog already answered is left alone.
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      e.preventDefault();
+      gearForm.setDialogOpen(false);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [open, gearForm]);
   if (!open) return null;
   return (
     <div className="editor-dialog-layer" data-testid="gear-dialog-layer" onClick={(e) => {

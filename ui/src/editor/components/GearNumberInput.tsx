@@ -1,5 +1,6 @@
 import type { CSSProperties } from 'react';
 import type { FieldHints } from '../gearForm';
+import { DecimalInput } from './DecimalInput';
 
 export interface GearNumberInputProps {
   text: string;
@@ -15,21 +16,7 @@ export interface GearNumberInputProps {
 /** A gear data number: every change of its text goes to the form's copies at once. */
 export function GearNumberInput({ text, hints, onText, onLeave, disabled = false, label, testId, style }: GearNumberInputProps) {
   return (
-    <input
-      type="number"
-      className="editor-number"
-      value={text}
-      min={hints.min}
-      max={hints.max}
-      step={hints.step}
-      disabled={disabled}
-      readOnly={disabled}
-      tabIndex={disabled ? -1 : undefined}
-      aria-label={label}
-      data-testid={testId}
-      style={style}
-      onChange={(e) => onText(e.target.value)}
-      onBlur={onLeave}
-    />
+    <DecimalInput text={text} min={hints.min} max={hints.max} step={hints.step} disabled={disabled} label={label} testId={testId}
+      style={style} onText={onText} onStep={onText} onBlur={onLeave} />
   );
 }

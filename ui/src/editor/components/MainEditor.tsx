@@ -22,6 +22,7 @@ import { createUnsavedQuestion } from '../unsavedQuestion';
 import { canAddPlanet, canAddPlanetary, canAddPlanetToStage } from '../trainEdits';
 import { editorExportVideo } from '../../video/editorRecording';
 import { createRecordingState } from '../../video/recordingState';
+import { DocumentLanguage } from './DocumentLanguage';
 import { EditorContext, type EditorServices } from './editorContext';
 import { EditorLayout } from './EditorLayout';
 
@@ -187,6 +188,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
 
   return (
     <EditorContext.Provider value={services}>
+      <DocumentLanguage />
       <EditorLayout fileInput={fileInput} />
     </EditorContext.Provider>
   );

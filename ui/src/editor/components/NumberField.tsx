@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useEditorServices } from './editorContext';
+import { DecimalInput } from './DecimalInput';
 
 export interface NumberFieldProps {
   /** The committed value as text. */
@@ -13,46 +14,46 @@ export interface NumberFieldProps {
   testId?: string;
 }
 
-/** A number input whose typed text commits 500 ms after the last key or when it is left. */
+/**
+ * A number field whose typed text commits 500 ms after the last key or when it is left. While it is
+ * typed in it shows the text typed; the committed (clamped) value shows on leaving it or on Enter.
+ */
 export function NumberField({ value, onCommit, min, max, step, label, title, testId }: NumberFieldProps) {
   const { store } = useEditorServices();
   const commitRef = useRef(onCommit);
   commitRef.current = onCommit;
-  const [typed, setTyped] = useState<string | null>(null);
-  const field = useMemo(
-    () =>
-      store.createNumberField((text) => {
-        setTyped(null);
-        commitRef.current(text);
-      }),
-    [store],
-  );
+  const [shown, setShown] = useState<string | null>(null);
+  const field = useMemo(() => store.createNumberField((text) => commitRef.current(text)), [store]);
   useEffect(() => () => field.dispose(), [field]);
+  const change = (text: string) => {
+    field.change(text);
+    setShown(field.shownText());
+  };
+  const leave = () => {
+    field.blur();
+    setShown(null);
+  };
 
   return (
-    <input
-      type="number"
-      className="editor-number"
-      value={typed ?? value}
+    <DecimalInput
+      text={shown ?? value}
       min={min}
       max={max}
       step={step}
-      aria-label={label}
+      label={label}
       title={title}
-      data-testid={testId}
-      onKeyDown={(e: KeyboardEvent<HTMLInputElement>) =>
-        field.keyDown({ key: e.key, ctrlKey: e.ctrlKey, metaKey: e.metaKey, altKey: e.altKey })
-      }
-      onPaste={() => field.pasteOrCut()}
-      onCut={() => field.pasteOrCut()}
-      onChange={(e) => {
-        field.change(e.target.value);
-        setTyped(field.pendingText());
+      testId={testId}
+      onKeyDown={(e: KeyboardEvent<HTMLInputElement>) => {
+        if (e.key === 'Enter') {
+          leave();
+          return;
+        }
+        field.keyDown({ key: e.key, ctrlKey: e.ctrlKey, metaKey: e.metaKey, altKey: e.altKey });
       }}
-      onBlur={() => {
-        field.blur();
-        setTyped(null);
-      }}
+      onPasteOrCut={() => field.pasteOrCut()}
+      onText={change}
+      onStep={change}
+      onBlur={leave}
     />
   );
 }

@@ -1,6 +1,6 @@
 import { useRef } from 'react';
 import type { VariableOption } from '../../core/memberLabels';
-import { textDictionary, type Language } from '../../core/textDictionary';
+import { fillText, textDictionary, type Language } from '../../core/textDictionary';
 import type { SpeedRatio } from '../../core/train';
 import { useEditorServices } from './editorContext';
 import { formTexts } from '../formTexts';
@@ -38,7 +38,8 @@ export function RatioSection({ ratios, options, lang }: RatioSectionProps) {
                 onChoose={(member) => store.dispatch({ type: 'setRatioEnd', index, end: 'saida', member })} />
             </label>
             {ratios.length > 1 && (
-              <button type="button" className="editor-x" title={words.remove} data-testid={`remove-ratio-${index + 1}`}
+              <button type="button" className="editor-x" title={words.remove}
+                aria-label={`${words.remove} ${fillText(words.ratioRowName, { n: index + 1 })}`} data-testid={`remove-ratio-${index + 1}`}
                 onClick={() => store.dispatch({ type: 'removeRatio', index })}>×</button>
             )}
           </div>

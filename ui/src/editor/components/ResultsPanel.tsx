@@ -15,7 +15,7 @@ export function ResultsPanel() {
     [shown, editor, lang],
   );
   return (
-    <div className="editor-results" data-testid="results-panel" onContextMenu={(e) => e.preventDefault()}>
+    <div className="editor-results" data-testid="results-panel" aria-live="polite" onContextMenu={(e) => e.preventDefault()}>
       <h2 className="editor-results-heading">{textDictionary[lang].results}</h2>
       <div className="editor-divider" />
       {view.errors.map((e, i) => (

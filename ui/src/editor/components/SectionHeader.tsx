@@ -5,12 +5,12 @@ export interface SectionHeaderProps {
   divider?: boolean;
 }
 
-/** A section's title button with its chevron, and the divider below it. */
+/** A section's title button with its chevron (kept out of its name), and the divider below it. */
 export function SectionHeader({ title, open, onToggle, divider = true }: SectionHeaderProps) {
   return (
     <>
       <button type="button" className="win-data-title-btn" aria-expanded={open} onClick={onToggle}>
-        {open ? '▾' : '▸'} {title}
+        <span aria-hidden="true">{open ? '▾' : '▸'} </span>{title}
       </button>
       {divider && open && <div className="editor-divider" />}
     </>

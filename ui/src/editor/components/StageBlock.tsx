@@ -30,10 +30,10 @@ export function StageBlock({ stage, lang, canRemove, folded, onToggleFold }: Sta
     <div className="editor-stage" data-testid={`stage-${id}`}>
       <div className="editor-stage-head" style={folded ? { marginBottom: 0 } : undefined}>
         <button type="button" className="win-data-stage-title-btn" aria-expanded={!folded} onClick={onToggleFold}>
-          {folded ? '▸' : '▾'} {words.planetary} {id}
+          <span aria-hidden="true">{folded ? '▸' : '▾'} </span>{words.planetary} {id}
         </button>
         {canRemove && (
-          <button type="button" data-testid={`remove-stage-${id}`} onClick={() => store.dispatch({ type: 'removeStage', stageId: id })}>
+          <button type="button" aria-label={removeTitle(`${words.planetary} ${id}`)} data-testid={`remove-stage-${id}`} onClick={() => store.dispatch({ type: 'removeStage', stageId: id })}>
             {words.remove}
           </button>
         )}
@@ -43,7 +43,7 @@ export function StageBlock({ stage, lang, canRemove, folded, onToggleFold }: Sta
           {stage.solarZ !== null ? (
             <div className="editor-row editor-row-remove">
               <span>{words.solar}</span>
-              <button type="button" className="editor-x" title={removeTitle(words.solar)} data-testid={`remove-sun-${id}`}
+              <button type="button" className="editor-x" title={removeTitle(words.solar)} aria-label={removeTitle(words.solar)} data-testid={`remove-sun-${id}`}
                 onClick={() => store.dispatch({ type: 'removeSun', stageId: id })}>×</button>
               {teeth(`${words.planetary} ${id} ${words.solar}`, `sun-${id}`, stage.solarZ, (text) =>
                 store.dispatch({ type: 'setSunTeeth', stageId: id, text }))}
@@ -62,7 +62,7 @@ export function StageBlock({ stage, lang, canRemove, folded, onToggleFold }: Sta
               <div key={index} className={many ? 'editor-row editor-row-remove' : 'editor-row'}>
                 <span>{label}</span>
                 {many && (
-                  <button type="button" className="editor-x" title={removeTitle(words.planet)} data-testid={`remove-planet-${id}-${index + 1}`}
+                  <button type="button" className="editor-x" title={removeTitle(words.planet)} aria-label={removeTitle(words.planet)} data-testid={`remove-planet-${id}-${index + 1}`}
                     onClick={() => store.dispatch({ type: 'removePlanet', stageId: id, index })}>×</button>
                 )}
                 {teeth(`${words.planetary} ${id} ${label}`, `planet-${id}-${index + 1}`, z, (text) =>
@@ -78,7 +78,7 @@ export function StageBlock({ stage, lang, canRemove, folded, onToggleFold }: Sta
           {stage.annulusZ !== null ? (
             <div className="editor-row editor-row-remove">
               <span>{words.annulus}</span>
-              <button type="button" className="editor-x" title={removeTitle(words.annulus)} data-testid={`remove-ring-${id}`}
+              <button type="button" className="editor-x" title={removeTitle(words.annulus)} aria-label={removeTitle(words.annulus)} data-testid={`remove-ring-${id}`}
                 onClick={() => store.dispatch({ type: 'removeRing', stageId: id })}>×</button>
               {teeth(`${words.planetary} ${id} ${words.annulus}`, `ring-${id}`, stage.annulusZ, (text) =>
                 store.dispatch({ type: 'setRingTeeth', stageId: id, text }))}

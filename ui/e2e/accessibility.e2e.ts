@@ -1,0 +1,121 @@
+// What a screen reader gets from the page, read from the browser's accessibility tree. The forms
+// are read without WebGL; the parts tree belongs to the 3D view and is read in a page with it.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import type { Page } from 'playwright-core';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+
+
+interface AriaNode {
+  role?: string;
+  name?: string;
+  children?: AriaNode[];
+}
+
+const controlRoles = new Set(['button', 'textbox', 'spinbutton', 'combobox', 'listbox', 'slider', 'checkbox', 'radio', 'switch', 'link', 'menuitem', 'tab']);
+
+function controlsOf(nodes: unknown): { role: string; name: string }[] {
+  const out: { role: string; name: string }[] = [];
+  const walk = (list: unknown) => {
+    if (!Array.isArray(list)) return;
+    for (const node of list as AriaNode[]) {
+      if (node && typeof node === 'object') {
+        if (node.role && controlRoles.has(node.role)) out.push({ role: node.role, name: node.name ?? '' });
+        walk(node.children);
+      }
+    }
+  };
+  walk(nodes);
+  return out;
+}
+
+/** The value the accessibility tree gives the time-scale slider. */
+async function sliderValue(page: Page): Promise<unknown> {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { nodes } = (await cdp.send('Accessibility.getFullAXTree')) as { nodes: { role?: { value: string }; value?: { value: unknown } }[] };
+    return nodes.find((n) => n.role?.value === 'slider')?.value?.value;
+  } finally {
+    await cdp.detach();
+  }
+}
+
+async function checkPage(page: Page, lang: 'pt' | 'en') {
+  assert.equal(await page.evaluate(() => document.documentElement.lang), lang === 'en' ? 'en' : 'pt-BR');
+  const controls = controlsOf(await page.ariaSnapshotJSON());
+  assert.ok(controls.length > 40, `only ${controls.length} controls`);
+  assert.deepEqual(controls.filter((c) => c.name.trim() === ''), [], 'controls without a name');
+  assert.deepEqual(controls.filter((c) => /[▾▸]/.test(c.name)), [], 'chevrons in names');
+  const removeWord = lang === 'en' ? 'Remove' : 'Remover';
+  assert.deepEqual(controls.filter((c) => c.name.includes('×')), [], 'remove buttons read as "×"');
+  assert.ok(controls.some((c) => c.name === `${removeWord} ${lang === 'en' ? 'Planet' : 'Planeta'}`));
+
+  assert.equal(await page.getByTestId('results-panel').getAttribute('aria-live'), 'polite');
+  assert.equal(await sliderValue(page), 2);
+}
+
+/** Two stages, a chain of two planets, two ratios and the gear data: every kind of row is shown. */
+async function showEveryRow(page: Page) {
+  await page.getByTestId('action-add-planetary').click();
+  await page.getByTestId('add-planet-1').click();
+  await page.getByTestId('action-add-ratio').click();
+  await page.getByTestId('section-gear').locator('.win-data-title-btn').click();
+}
+
+const switchToEnglish = async (page: Page) => {
+  await page.getByTestId('action-language').selectOption('en');
+  await waitForText(page.getByTestId('section-geometry').locator('.win-data-title-btn'), /Basic parameters/);
+};
+
+describe('accessibility tree of the forms', () => {
+  let env: E2EEnvironment;
+  before(async () => {
+    env = await startEnvironment({ webgl: false });
+  });
+  after(() => stopEnvironment(env));
+
+  it('names every control and speaks the language shown', async () => {
+    const page = await openEditor(env.session, env.server.url, { storage: { lang: 'pt' } });
+    await showEveryRow(page);
+    const slider = page.getByTestId('time-scale-slider');
+    await slider.focus();
+    await slider.press('ArrowRight');
+    await waitForText(page.getByTestId('time-scale-number'), '2');
+    await checkPage(page, 'pt');
+    await switchToEnglish(page);
+    await checkPage(page, 'en');
+    assert.deepEqual(pageErrors(page), []);
+  });
+});
+
+describe('accessibility tree of the parts tree', () => {
+  let env: E2EEnvironment;
+  before(async () => {
+    env = await startEnvironment({ webgl: true });
+  });
+  after(() => stopEnvironment(env));
+
+  // Portuguese, the page's first language; the English names come from the same code and are
+  // checked on the tree's markup, since every interaction with this page is slow.
+  it('names each visibility button by its part, no two alike', async () => {
+    // Opened by hand: drawn in software, the first frames of the view can keep the page busy for
+    // longer than the harness waits for the editor, so this waits for the tree itself.
+    const page = await env.session.context.newPage();
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // A small window keeps the software-drawn view cheap enough for the page to answer.
+    await page.setViewportSize({ width: 960, height: 540 });
+    await page.goto(env.server.url);
+    await page.waitForSelector('[data-testid=parts-tree]', { state: 'attached', timeout: 60_000 });
+    // An event sent from the page itself: pointer input waits for frames that come slowly here.
+    await page.getByTestId('action-add-planetary').dispatchEvent('click');
+    await page.waitForSelector('[data-testid=parts-tree] >> text=Planetária 2', { state: 'attached', timeout: 60_000 });
+    const names = controlsOf(await page.getByTestId('parts-tree').ariaSnapshotJSON({ timeout: 60_000 })).map((c) => c.name);
+    // The root and two stages fold; each stage and its sun, planet, ring and carrier hide.
+    assert.equal(names.length, 3 + 2 * 5, names.join(' | '));
+    assert.equal(new Set(names).size, names.length, `repeated: ${names.join(' | ')}`);
+    assert.ok(names.includes('Ocultar da renderização: Planetária 2 • Solar'), names.join(' | '));
+    assert.deepEqual(errors, []);
+  });
+});
