@@ -102,6 +102,8 @@ export async function launchChromium({ webgl = true }: BrowserOptions = {}): Pro
 export interface PageOptions {
   /** Page storage entries set before the page's script runs (the storage is emptied first). */
   storage?: Record<string, string>;
+  /** How long the editor may take to mount and the 3D view to draw its first frame: 10 s and 30 s. */
+  readyTimeoutMs?: { editor: number; scene: number };
 }
 
 const openedTabs = new WeakMap<BrowserSession, Page[]>();
@@ -126,9 +128,10 @@ export async function openEditor(session: BrowserSession, url: string, options: 
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, options.storage ?? {});
   await page.goto(url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
+  const ready = options.readyTimeoutMs ?? { editor: 10_000, scene: 30_000 };
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: ready.editor });
   // Building the solids and the metallic look's environment can take seconds in software WebGL.
-  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
+  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: ready.scene });
   return page;
 }
 

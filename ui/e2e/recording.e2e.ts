@@ -101,6 +101,8 @@ async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; al
   const preferences = JSON.stringify({ ...JSON.parse(preferencesRecord()), gearAppearance: 'solid', showPartsTree: false });
   const page = await openEditor(env.session, `${env.server.url}${query}`, {
     storage: { lang, 'girandel.stageEditorPreferences.v1': preferences },
+    // The page recorded here draws in software; on a busy machine its first frame comes late.
+    readyTimeoutMs: { editor: 60_000, scene: 120_000 },
   });
   page.setDefaultTimeout(60_000);
   await page.setViewportSize({ width: 900, height: 600 });
@@ -141,8 +143,19 @@ async function saveVideo(main: Page, choice: WindowChoice): Promise<void> {
   const open = (await waitForCall(main, 'open_aux_window', opened + 1)).at(-1)!;
   assert.equal(open.args.kind, 'save-video');
   const popup = await env.session.context.newPage();
-  await popup.goto(`${env.server.url}#popup=save-video&busScope=${String(open.args.busScope)}`);
-  // The main page's state arrived: the encoder list is the desktop program's.
+  const scope = String(open.args.busScope);
+  // The state the main page answers with, seen on the bus beside the window's own channel.
+  await popup.addInitScript((scope: string) => {
+    new BroadcastChannel(`girandel-aux-window-bus-v1-${scope}`).onmessage = (event) => {
+      if (event.data?.type === 'video.state') (window as unknown as { __videoState: unknown }).__videoState = event.data.state;
+    };
+  }, scope);
+  await popup.goto(`${env.server.url}#popup=save-video&busScope=${scope}`);
+  const state = (await (await popup.waitForFunction(() => (window as unknown as { __videoState?: unknown }).__videoState, undefined, { timeout: 60_000 })).jsonValue()) as {
+    request: { durationSeconds: number };
+  };
+  // Shown: the fields hold the state's request before anything is chosen.
+  await waitForText(popup.locator('#save-video-duration'), String(state.request.durationSeconds), 60_000);
   await popup.locator('#save-video-format').selectOption('avi');
   await waitForText(popup.locator('#save-video-encoder option').last(), 'x264vfw - H.264/MPEG-4 AVC codec (x264)', 60_000);
   if (choice.encoder) await popup.locator('#save-video-encoder').selectOption(choice.encoder);
