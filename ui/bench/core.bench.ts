@@ -1,11 +1,17 @@
 // Times the results road (assembly check of every stage, model build, solve) and the planet layout with
-// mesh phasing, for a one-stage and a four-stage train. Run: npm run bench
+// mesh phasing, for a one-stage and a four-stage train, and the editor's whole road with the panel's
+// texts for the largest example. Run: npm run bench
 import { checkPlanetaryAssembly } from '../src/core/assembly';
 import { computePlanetLayout, maxPlanetCopies } from '../src/core/layout';
 import { buildKinematicModel } from '../src/core/model';
 import { computeMeshPhases } from '../src/core/phasing';
 import { solveKinematics } from '../src/core/solver';
 import type { Coupling, KnownSpeed, SpeedRatio, Stage } from '../src/core/train';
+import { defaultPreferences } from '../src/core/preferences';
+import { ratioList } from '../src/editor/editorState';
+import { applyEditorEdit, initialEditorState } from '../src/editor/editorEdits';
+import { evaluateTrain } from '../src/editor/results';
+import { resultsPanelView } from '../src/editor/resultsView';
 
 interface Train {
   name: string;
@@ -109,4 +115,16 @@ for (const train of [oneStage, fourStages]) {
       `   layout + phasing ${time(() => layoutAndPhasing(train)).toFixed(2).padStart(8)} µs`,
   );
 }
+// The Allison 1000's reverse: three stages, three couplings, twelve speed cards, as the page shows it.
+const allison = applyEditorEdit(initialEditorState(defaultPreferences('en')), {
+  type: 'loadExampleConfiguration',
+  example: 'EX3',
+  configurationId: 'gr',
+});
+function editorRoad(): number {
+  const ratios = ratioList(allison);
+  const outcome = evaluateTrain({ ...allison, ratios }, 'en');
+  return resultsPanelView(outcome, allison.stages, ratios, 'en', allison.preferences).groups.length;
+}
+rows.push(`${'Allison gr'.padEnd(12)} results road with the panel's texts ${time(editorRoad).toFixed(2).padStart(8)} µs`);
 console.log(rows.join('\n'));

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { buildKinematicModel, type KinematicModel } from './model';
+import { exactRank, exactSystem, prng, type ExactSystem } from './exactKinematics';
+import { buildKinematicModel } from './model';
 import { solveKinematics } from './solver';
 import {
   carrierVariableId,
@@ -12,18 +13,6 @@ import {
   stageNumberOfId,
   sunVariableId,
 } from './train';
-
-// Small seeded generator (mulberry32), so every failure can be replayed from its seed.
-function prng(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 interface Train {
   stages: Stage[];
@@ -84,93 +73,6 @@ function randomTrain(random: () => number): Train {
     random() < 0.8 ? { entrada: anyId(), saida: anyId() } : { entrada: anyId() },
   );
   return { stages, speeds, couplings, ratios };
-}
-
-interface ExactSystem {
-  unknowns: string[];
-  rows: bigint[][];
-  rhs: bigint[];
-}
-
-function exactSystem(model: KinematicModel): ExactSystem {
-  const columns = new Map<string, number>();
-  const add = (id: string) => {
-    if (!columns.has(id)) columns.set(id, columns.size);
-  };
-  model.elements.forEach((e) => add(e.omega));
-  model.carriers.forEach((c) => add(c.omega));
-  for (const c of model.constraints) {
-    if (c.type === 'known') add(c.var);
-    else {
-      add(c.a);
-      add(c.b);
-    }
-  }
-  const teeth = new Map<string, bigint>();
-  for (const e of [...model.elements].reverse()) if (e.N !== undefined) teeth.set(e.omega, BigInt(e.N));
-  const width = columns.size;
-  const rows: bigint[][] = [];
-  const rhs: bigint[] = [];
-  const at = (id: string) => columns.get(id) as number;
-  for (const mesh of model.meshes) {
-    const row = new Array<bigint>(width).fill(0n);
-    const ni = teeth.get(mesh.i) as bigint;
-    const nj = (mesh.type === 'internal' ? -1n : 1n) * (teeth.get(mesh.j) as bigint);
-    row[at(mesh.i)] += ni;
-    row[at(mesh.carrier)] -= ni;
-    row[at(mesh.j)] += nj;
-    row[at(mesh.carrier)] -= nj;
-    rows.push(row);
-    rhs.push(0n);
-  }
-  // Speeds first, then couplings, as the solver orders its rows.
-  for (const c of model.constraints) {
-    if (c.type !== 'known') continue;
-    const row = new Array<bigint>(width).fill(0n);
-    row[at(c.var)] += 1n;
-    rows.push(row);
-    rhs.push(BigInt(c.value));
-  }
-  for (const c of model.constraints) {
-    if (c.type !== 'equal') continue;
-    const row = new Array<bigint>(width).fill(0n);
-    row[at(c.a)] += 1n;
-    row[at(c.b)] -= 1n;
-    rows.push(row);
-    rhs.push(0n);
-  }
-  return { unknowns: [...columns.keys()], rows, rhs };
-}
-
-const abs = (x: bigint) => (x < 0n ? -x : x);
-const gcd = (x: bigint, y: bigint): bigint => {
-  x = abs(x);
-  y = abs(y);
-  while (y !== 0n) [x, y] = [y, x % y];
-  return x;
-};
-
-// Fraction-free elimination over the integers: exact, whatever the pivots.
-function exactRank(matrix: bigint[][]): number {
-  const a = matrix.map((row) => row.slice());
-  const cols = a.length > 0 ? a[0].length : 0;
-  let r = 0;
-  for (let c = 0; c < cols && r < a.length; c++) {
-    const p = a.findIndex((row, i) => i >= r && row[c] !== 0n);
-    if (p < 0) continue;
-    [a[r], a[p]] = [a[p], a[r]];
-    const pivot = a[r][c];
-    for (let i = r + 1; i < a.length; i++) {
-      const factor = a[i][c];
-      if (factor === 0n) continue;
-      let common = 0n;
-      a[i] = a[i].map((x, k) => x * pivot - a[r][k] * factor);
-      for (const x of a[i]) common = gcd(common, x);
-      if (common > 1n) a[i] = a[i].map((x) => x / common);
-    }
-    r++;
-  }
-  return r;
 }
 
 function expectRowsHold(system: ExactSystem, velocities: Record<string, number>, seed: number): void {

@@ -40,19 +40,22 @@ export interface UnderdeterminedKinematics {
 export type SolveResult = SolvedKinematics | OverdeterminedKinematics | UnderdeterminedKinematics;
 
 const RANK_TOLERANCE = 1e-9;
-const NORMAL_PIVOT_TOLERANCE = 1e-15;
 const RESTING_SPEED = 1e-12;
 
 /**
- * Rank by Gauss-Jordan elimination with partial pivoting on a copy. The tolerance is absolute.
- * Entries that are NaN never serve as pivots.
+ * Ranks by Gauss-Jordan elimination with partial pivoting on a copy: of the first `split` columns and
+ * of the whole matrix. Columns are taken in order and row operations never carry a later column into
+ * an earlier one, so the first rank is exactly that of those columns alone. The tolerance is
+ * absolute; entries that are NaN never serve as pivots.
  */
-export function matrixRank(matrix: readonly (readonly number[])[], tolerance = RANK_TOLERANCE): number {
+function ranks(matrix: readonly (readonly number[])[], split: number, tolerance: number): [number, number] {
   const a = matrix.map((row) => row.slice());
   const rows = a.length;
   const cols = rows > 0 ? a[0].length : 0;
   let r = 0;
+  let leading = -1;
   for (let c = 0; r < rows && c < cols; c++) {
+    if (c === split) leading = r;
     let pivot = -1;
     let best = -1;
     for (let i = r; i < rows; i++) {
@@ -76,7 +79,12 @@ export function matrixRank(matrix: readonly (readonly number[])[], tolerance = R
     }
     r++;
   }
-  return r;
+  return [leading < 0 ? r : leading, r];
+}
+
+/** Rank by Gauss-Jordan elimination with partial pivoting on a copy; the tolerance is absolute. */
+export function matrixRank(matrix: readonly (readonly number[])[], tolerance = RANK_TOLERANCE): number {
+  return ranks(matrix, Infinity, tolerance)[1];
 }
 
 interface LinearSystem {
@@ -84,6 +92,22 @@ interface LinearSystem {
   /** Coefficient rows, one column per unknown. */
   a: number[][];
   b: number[];
+  /**
+   * Per row, the factor that makes its right-hand side the whole number typed: 10 for a known speed
+   * of 0.3, which no double holds, so that 10·ω = 3 states exactly what the user meant. 1 elsewhere.
+   */
+  typed: number[];
+}
+
+// Up to this many decimals the typed digits still fit a double's whole numbers.
+const TYPED_DECIMALS = 15;
+
+function typedScale(value: number): number {
+  if (Number.isInteger(value)) return 1;
+  const decimals = /^-?\d+\.(\d+)$/.exec(String(value))?.[1].length ?? 0;
+  if (decimals === 0 || decimals > TYPED_DECIMALS) return 1;
+  const scale = 10 ** decimals;
+  return Number.isSafeInteger(Math.round(value * scale)) ? scale : 1;
 }
 
 class UnknownIndex {
@@ -142,6 +166,7 @@ function buildSystem(model: KinematicModel): LinearSystem {
   const m = index.ids.length;
   const a: number[][] = [];
   const b: number[] = [];
+  const typed: number[] = [];
   const newRow = (): number[] => new Array<number>(m).fill(0);
 
   const meshRow = (k: number, scale: number): number[] => {
@@ -166,13 +191,16 @@ function buildSystem(model: KinematicModel): LinearSystem {
     }
     a.push(row);
     b.push(0);
+    typed.push(1);
   });
   for (const constraint of model.constraints) {
     if (constraint.type !== 'known') continue;
     const row = newRow();
     if (isId(constraint.var)) row[index.column(constraint.var)] = 1;
     a.push(row);
-    b.push(typeof constraint.value === 'number' ? constraint.value : 0);
+    const value = typeof constraint.value === 'number' ? constraint.value : 0;
+    b.push(value);
+    typed.push(typedScale(value));
   }
   for (const constraint of model.constraints) {
     if (constraint.type !== 'equal') continue;
@@ -181,58 +209,119 @@ function buildSystem(model: KinematicModel): LinearSystem {
     if (isId(constraint.b)) row[index.column(constraint.b)] -= 1;
     a.push(row);
     b.push(0);
+    typed.push(1);
   }
-  return { unknowns: index.ids, a, b };
+  return { unknowns: index.ids, a, b, typed };
 }
 
-/**
- * Least squares through the normal equations, for a consistent system of full column rank.
- * Each row is first scaled by its largest coefficient: the answer is the same, but AᵀA then
- * neither overflows for huge tooth counts nor falls under the pivot tolerance for tiny ones.
- */
-function solveNormalEquations(a: readonly number[][], b: readonly number[], m: number): number[] {
-  const ata: number[][] = Array.from({ length: m }, () => new Array<number>(m + 1).fill(0));
-  a.forEach((row, r) => {
-    let largest = 0;
-    for (const x of row) largest = Math.max(largest, Math.abs(x));
-    if (largest === 0) return;
-    const scaled = row.map((x) => x / largest);
-    const rhs = b[r] / largest;
-    for (let p = 0; p < m; p++) {
-      const ap = scaled[p];
-      if (ap === 0) continue;
-      const target = ata[p];
-      for (let q = 0; q < m; q++) {
-        if (scaled[q] !== 0) target[q] += ap * scaled[q];
-      }
-      target[m] += ap * rhs;
-    }
-  });
+/** Power of two that brings a row's largest coefficient into [1, 2): exact, and the pivots compare fairly. */
+function rowScale(row: readonly number[]): number {
+  let largest = 0;
+  for (const x of row) largest = Math.max(largest, Math.abs(x));
+  return largest > 0 ? 2 ** -Math.floor(Math.log2(largest)) : 0;
+}
 
-  for (let i = 0; i < m; i++) {
-    let pivot = i;
-    let best = Math.abs(ata[i][i]);
-    for (let s = i + 1; s < m; s++) {
-      const magnitude = Math.abs(ata[s][i]);
+// Error-free product and sum (Dekker, Knuth): the residual of a correction step is taken in about
+// twice the working precision, which lets the corrections bring every speed to its last bit.
+const SPLITTER = 134217729; // 2^27 + 1
+function twoProduct(x: number, y: number): [number, number] {
+  const p = x * y;
+  const xs = SPLITTER * x;
+  const xh = xs - (xs - x);
+  const xl = x - xh;
+  const ys = SPLITTER * y;
+  const yh = ys - (ys - y);
+  const yl = y - yh;
+  return [p, xl * yl - (((p - xh * yh) - xl * yh) - xh * yl)];
+}
+
+function residual(coefficients: readonly (readonly [number, number])[], rhs: number, x: readonly number[]): number {
+  let hi = rhs;
+  let lo = 0;
+  for (const [k, a] of coefficients) {
+    const [p, pe] = twoProduct(a, x[k]);
+    const s = hi - p;
+    const v = s - hi;
+    lo += (hi - (s - v)) - (p + v) - pe;
+    hi = s;
+  }
+  return hi + lo;
+}
+
+const REFINEMENTS = 3;
+
+/**
+ * The consistent system of full column rank solved on the equations themselves: LU with partial
+ * pivoting over all rows picks m independent equations, which a consistent system satisfies
+ * exactly, then a few corrections from accurate residuals remove the rounding of the elimination.
+ * Known speeds enter as typed (10·ω = 3 for 0.3); rows are then scaled by powers of two, which keeps
+ * them exact for huge and tiny tooth counts alike.
+ */
+function solveByElimination({ a, b, typed }: LinearSystem, m: number): number[] {
+  const rows: number[][] = [];
+  const rhs: number[] = [];
+  a.forEach((row, r) => {
+    const exact = typed[r] === 1 ? row : row.map((x) => x * typed[r]);
+    const scale = rowScale(exact);
+    if (scale === 0) return;
+    rows.push(exact.map((x) => x * scale));
+    rhs.push((typed[r] === 1 ? b[r] : Math.round(b[r] * typed[r])) * scale);
+  });
+  const lu = rows.map((row) => row.slice());
+  const order = rows.map((_, r) => r);
+  for (let c = 0; c < m; c++) {
+    let pivot = c;
+    let best = -1;
+    for (let i = c; i < lu.length; i++) {
+      const magnitude = Math.abs(lu[i][c]);
       if (magnitude > best) {
         best = magnitude;
-        pivot = s;
+        pivot = i;
       }
     }
-    if (!(best >= NORMAL_PIVOT_TOLERANCE)) continue;
-    [ata[i], ata[pivot]] = [ata[pivot], ata[i]];
-    const top = ata[i];
-    const divisor = top[i];
-    for (let k = i; k <= m; k++) top[k] /= divisor;
-    for (let s = 0; s < m; s++) {
-      if (s === i) continue;
-      const factor = ata[s][i];
-      if (factor === 0) continue;
-      const row = ata[s];
-      for (let k = i; k <= m; k++) row[k] -= factor * top[k];
+    // The rank test has passed, so this only guards against a model it could not see through.
+    if (!(best > 0)) return new Array<number>(m).fill(NaN);
+    [lu[c], lu[pivot]] = [lu[pivot], lu[c]];
+    [order[c], order[pivot]] = [order[pivot], order[c]];
+    const top = lu[c];
+    for (let i = c + 1; i < lu.length; i++) {
+      const row = lu[i];
+      if (row[c] === 0) continue;
+      const factor = row[c] / top[c];
+      row[c] = factor;
+      for (let k = c + 1; k < m; k++) row[k] -= factor * top[k];
     }
   }
-  return ata.map((row) => row[m]);
+
+  const substitute = (v: number[]): number[] => {
+    for (let i = 0; i < m; i++) for (let k = 0; k < i; k++) v[i] -= lu[i][k] * v[k];
+    for (let i = m - 1; i >= 0; i--) {
+      for (let k = i + 1; k < m; k++) v[i] -= lu[i][k] * v[k];
+      v[i] /= lu[i][i];
+    }
+    return v;
+  };
+  const chosen = order.slice(0, m);
+  const x = substitute(chosen.map((r) => rhs[r]));
+  const sparse = chosen.map((r) => {
+    const terms: [number, number][] = [];
+    rows[r].forEach((coefficient, k) => {
+      if (coefficient !== 0) terms.push([k, coefficient]);
+    });
+    return terms;
+  });
+  for (let step = 0; step < REFINEMENTS; step++) {
+    const d = substitute(chosen.map((r, i) => residual(sparse[i], rhs[r], x)));
+    if (!d.every(Number.isFinite)) break;
+    let changed = false;
+    for (let k = 0; k < m; k++) {
+      const next = x[k] + d[k];
+      if (next !== x[k]) changed = true;
+      x[k] = next;
+    }
+    if (!changed) break;
+  }
+  return x;
 }
 
 const emptyVelocities = (): Velocities => Object.create(null) as Velocities;
@@ -244,11 +333,15 @@ const emptyVelocities = (): Velocities => Object.create(null) as Velocities;
  * a usable tooth count. The model is not changed.
  */
 export function solveKinematics(model: KinematicModel): SolveResult {
-  const { unknowns, a, b } = buildSystem(model);
+  const system = buildSystem(model);
+  const { unknowns, a, b } = system;
   const m = unknowns.length;
   const rows = a.length;
-  const rankA = matrixRank(a);
-  const rankAug = matrixRank(a.map((row, r) => [...row, b[r]]));
+  const [rankA, rankAug] = ranks(
+    a.map((row, r) => [...row, b[r]]),
+    m,
+    RANK_TOLERANCE,
+  );
 
   if (rankAug > rankA) {
     return {
@@ -263,7 +356,7 @@ export function solveKinematics(model: KinematicModel): SolveResult {
     return { velocities: emptyVelocities(), ratios: [], isUnderdetermined: true, missingConstraints: m - rankA };
   }
 
-  const solution = solveNormalEquations(a, b, m);
+  const solution = solveByElimination(system, m);
   const velocities = emptyVelocities();
   const speeds = new Map<VariableId, number>();
   unknowns.forEach((id, k) => {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { prng, roundedText, typedValue } from './exactKinematics';
 import { formatNumber } from './formatNumber';
 import { getLanguage, readStoredLanguage, storeLanguage } from './language';
 import { buildVariableOptions } from './memberLabels';
@@ -111,22 +112,61 @@ describe('member labels', () => {
 });
 
 describe('formatNumber', () => {
-  it('rounds on the double value with halves away from zero and never shows -0', () => {
+  it('rounds the value meant with halves away from zero and never shows -0', () => {
     const cases: [number, number, ',' | '.' | undefined, string][] = [
       [-0.004, 2, undefined, '0.00'],
       [-0.006, 2, undefined, '-0.01'],
       [1234.5, 1, ',', '1234,5'],
       [2.5, 0, undefined, '3'],
       [-2.5, 0, undefined, '-3'],
-      [1.005, 2, undefined, '1.00'],
+      [1.005, 2, undefined, '1.01'],
+      [0.15, 1, undefined, '0.2'],
       [-0, 1, undefined, '0.0'],
       [0.5, 0, undefined, '1'],
       [-0.4, 0, undefined, '0'],
       [1234567.891, 2, ',', '1234567,89'],
       [1e21, 2, undefined, '1000000000000000000000.00'],
       [-1e22, 0, undefined, '-10000000000000000000000'],
+      // Digits the double holds beyond the twelve read are shown as they are.
+      [1234567890123.4, 1, undefined, '1234567890123.4'],
+      [123456789012.25, 1, undefined, '123456789012.3'],
     ];
     for (const [value, decimals, sep, text] of cases) expect(formatNumber(value, decimals, sep)).toBe(text);
+  });
+
+  it.each([
+    { name: 'a ratio of 11/4 a few bits low', value: 2.7499999999999964, decimals: 1, text: '2,8' },
+    { name: 'a ratio of 3/2 one bit low', value: 1.4999999999999998, decimals: 0, text: '2' },
+    { name: 'a speed of -5/2 with noise', value: -2.4999999999999893, decimals: 0, text: '-3' },
+    { name: 'a speed of 45/2 with noise', value: 22.499999999999982, decimals: 0, text: '23' },
+    { name: 'a genuine value below the half', value: 2.7449, decimals: 1, text: '2,7' },
+    { name: 'a genuine value just below the half', value: 2.74999999, decimals: 1, text: '2,7' },
+    { name: 'noise around a member at rest', value: -1.3322676295501878e-15, decimals: 3, text: '0,000' },
+    { name: 'a small speed at a half', value: -0.0005, decimals: 3, text: '-0,001' },
+    { name: 'a value with more digits than read', value: 0.123456789012345, decimals: 3, text: '0,123' },
+  ])('shows $name as the number meant', ({ value, decimals, text }) => {
+    expect(formatNumber(value, decimals, ',')).toBe(text);
+  });
+
+  it('agrees with the value read to twelve digits and rounded exactly, near halves and far from them', () => {
+    const random = prng(12);
+    const faults: string[] = [];
+    for (let n = 0; n < 20000; n++) {
+      const decimals = Math.floor(random() * 5);
+      const magnitude = 10 ** (Math.floor(random() * 14) - 5);
+      // Half of the values sit a few bits off a half of the last shown decimal.
+      let value = (random() - 0.5) * 2 * magnitude;
+      if (n % 2 === 0) {
+        const half = (Math.round(value * 10 ** decimals) + 0.5) / 10 ** decimals;
+        value = half * (1 + (Math.floor(random() * 9) - 4) * Number.EPSILON);
+      }
+      const read = typedValue(Number(Math.abs(value).toPrecision(12)));
+      const reachesBelow = Math.floor(Math.log10(Math.abs(value))) + 1 + decimals < 12;
+      const unsigned = reachesBelow ? roundedText(read, decimals) : Math.abs(value).toFixed(decimals);
+      const want = value < 0 && /[1-9]/.test(unsigned) ? `-${unsigned}` : unsigned;
+      if (formatNumber(value, decimals) !== want) faults.push(`${value} at ${decimals}: ${formatNumber(value, decimals)}, want ${want}`);
+    }
+    expect(faults.slice(0, 10)).toEqual([]);
   });
 
   it('writes non-finite values as they are and survives bad decimals', () => {
