@@ -3,7 +3,10 @@
 their titles and states, the screen, the files it writes and the page's own report (the test
 page puts it in the main window's title).
 
-Usage: run_desktop_tests.py PROGRAM OUT_DIR [--only name,...] [--skip name,...]
+Usage: run_desktop_tests.py PROGRAM OUT_DIR [--app APP] [--only name,...] [--skip name,...]
+
+PROGRAM is the program built with the test page; APP the real program with its own page, for the
+tests of the frame (the native menu, the close question, the launch file, the user guide).
 """
 
 import json
@@ -49,6 +52,15 @@ class Display:
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # A session bus of its own, so the programs' accessibility trees (the native menu) can be
+        # read and clicked through AT-SPI; the harness itself talks on it too.
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             capture_output=True, text=True, timeout=10)
+        address, pid = bus.stdout.split()[:2]
+        self.bus_pid = int(pid)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DISPLAY"] = self.name
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(out_dir, "openbox.log"), "w"))
         wait_for(lambda: self.run(["wmctrl", "-m"], check_rc=False).returncode == 0, 10,
@@ -88,6 +100,10 @@ class Display:
         return tuple(int(float(v)) for v in inside.split(",")[:3])
 
     def stop(self):
+        try:
+            os.kill(self.bus_pid, 15)
+        except OSError:
+            pass
         for process in (self.wm, self.xvfb):
             process.terminate()
             try:
@@ -110,7 +126,8 @@ def wait_for(predicate, timeout, what):
 class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
-    def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False):
+    def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False,
+                 args=(), prepare=None):
         self.display = display
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
@@ -121,6 +138,9 @@ class Program:
                 f.write(f"Installer Language={registry_lang}\n")
         if fake_browser:
             self.install_fake_browser()
+        if prepare:
+            # It may set the home up further and answers the program to run.
+            program = prepare(self, program)
         self.menu_dump = os.path.join(self.home, "menu.txt")
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
@@ -128,7 +148,7 @@ class Program:
                    GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8")
         self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
         # Bounded whatever the test does, so nothing can hang the run.
-        self.process = subprocess.Popen(["timeout", "-k", "5", "90", program], cwd=self.home, env=env, stdout=self.log,
+        self.process = subprocess.Popen(["timeout", "-k", "5", "90", program, *args], cwd=self.home, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)
 
     def install_fake_browser(self):
@@ -213,13 +233,20 @@ def test_splash_then_maximized_main_with_the_page_drawn(ctx):
           f"main window not maximized: {state.strip()}")
     check(main[3] >= 1200 and main[4] >= 700, f"main window is only {main[3]}x{main[4]}")
     check(report["webgl"], "the page got no WebGL context")
-    time.sleep(0.5)
     shot = os.path.join(ctx.out_dir, "main-window.png")
-    ctx.display.run(["import", "-window", "root", shot])
-    for px, py in ((200, 200), (640, 420), (1100, 700)):
-        colour = ctx.display.pixel(shot, px, py)
-        check(all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)),
-              f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}")
+
+    def off_green():
+        # The maximized page is drawn a moment after the window shows; on a busy machine seconds later.
+        ctx.display.run(["import", "-window", "root", shot])
+        for px, py in ((200, 200), (640, 420), (1100, 700)):
+            colour = ctx.display.pixel(shot, px, py)
+            if not all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)):
+                return f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}"
+        return None
+    deadline = time.time() + 10
+    while (wrong := off_green()) and time.time() < deadline:
+        time.sleep(0.3)
+    check(wrong is None, wrong)
 
 
 VIDEO_COMMANDS = {"configure_video_avi_encoder", "start_avi_encoding_session",
@@ -376,6 +403,197 @@ def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
           f"stored {stored} after a resize to 900x650")
 
 
+# ---------------------------------------------------------------------------------------------
+# The real program with its own page: its native menu read and clicked through AT-SPI.
+
+def atspi():
+    # Imported late: it connects to the session bus the display started.
+    import pyatspi
+    return pyatspi
+
+
+def accessible_children(node):
+    try:
+        return [c for c in node if c is not None]
+    except Exception:  # noqa: BLE001 - a node that went away has no children
+        return []
+
+
+def find_accessible(node, predicate, depth=12):
+    if node is None or depth < 0:
+        return None
+    try:
+        if predicate(node):
+            return node
+    except Exception:  # noqa: BLE001 - a node that went away matches nothing
+        return None
+    for child in accessible_children(node):
+        found = find_accessible(child, predicate, depth - 1)
+        if found is not None:
+            return found
+    return None
+
+
+def program_accessible():
+    desktop = atspi().Registry.getDesktop(0)
+    return next((app for app in accessible_children(desktop) if app.name == "girandel"), None)
+
+
+def menu_node(*path):
+    """The native menu's entry at the path of labels (mnemonics left out), or None."""
+    app = program_accessible()
+    bar = find_accessible(app, lambda n: n.getRoleName() == "menu bar")
+    node = bar
+    for label in path:
+        node = next((c for c in accessible_children(node) if c.name == label), None) if node else None
+    return node
+
+
+def menu_entries(*path):
+    """(label, enabled) of the entries under a menu, or None when the path is not a menu."""
+    node = menu_node(*path)
+    if node is None or node.getRoleName() != "menu":
+        return None
+    enabled = atspi().STATE_ENABLED
+    return [(c.name, c.getState().contains(enabled)) for c in accessible_children(node)]
+
+
+def choose_menu_item(*path):
+    """Chooses a native menu item as a user would, through its accessible action."""
+    def press():
+        node = menu_node(*path)
+        # GTK refuses the action while the item's previous one is still queued; then it is tried again.
+        return node is not None and node.queryAction().nActions > 0 and node.queryAction().doAction(0)
+    wait_for(press, 20, f"the native menu item {' > '.join(path)} to take its action")
+
+
+def native_question(display):
+    """The unsaved-changes question of the desktop program: (window id, its text) or None."""
+    # Only the program's dialogs are searched: the main window's page is a deep tree.
+    dialogs = [w for w in accessible_children(program_accessible()) if w.getRoleName() in ("alert", "dialog")]
+    label = next((found for found in (find_accessible(d, lambda n: n.getRoleName() == "label"
+                  and n.name.startswith("Do you want to save changes to ")) for d in dialogs) if found), None)
+    if label is None:
+        return None
+    windows = display.titled(lambda t: t == "Girandel")
+    dialogs = [w for w in windows if w[3] < 900]
+    return (dialogs[0][0], label.name) if dialogs else None
+
+
+def answer_native_question(display, window_id, mnemonic):
+    display.run(["xdotool", "windowactivate", "--sync", window_id], check_rc=False)
+    display.run(["xdotool", "key", f"alt+{mnemonic}"])
+
+
+def wait_app_ready(program):
+    """The real program's main window is up and its page has put the stage list into the menu."""
+    wait_for(lambda: [w for w in program.display.titled(lambda t: "Girandel" in t) if w[3] > 900],
+             40, "the main window")
+    return wait_for(lambda: menu_entries("Tools"), 20, "the native Tools menu")
+
+
+def test_native_menu_items_reach_the_page_and_the_stage_list_comes_back(ctx):
+    program = ctx.start_app("menu-items", registry_lang="1033")
+    tools = dict(wait_app_ready(program))
+    check(tools.get("Add planet") is True and tools.get("Add coupling") is False,
+          f"Tools with one stage: {tools}")
+    choose_menu_item("Tools", "Add planetary stage")
+    stages = wait_for(lambda: menu_entries("Tools", "Add planet"), 15,
+                      "the native Add planet item to list the stages")
+    check(stages == [("Stage 1", True), ("Stage 2", True)], f"Add planet lists {stages}")
+    check(dict(menu_entries("Tools")).get("Add coupling") is True, "Add coupling stays disabled with two stages")
+    # A stage item reaches the page too: the new planet makes an unsaved change, and Undo brings
+    # back the clean two-stage project only through the page (Ctrl+Z).
+    choose_menu_item("Tools", "Add planet", "Stage 2")
+    choose_menu_item("File", "New")
+    question = wait_for(lambda: native_question(ctx.display), 15, "the unsaved-changes question")
+    check(question[1] == "Do you want to save changes to Untitled?", f"the question reads {question[1]!r}")
+    answer_native_question(ctx.display, question[0], "n")
+    wait_for(lambda: menu_entries("Tools", "Add planet") is None, 15, "New to leave one stage")
+
+
+def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(ctx):
+    program = ctx.start_app("exit", registry_lang="1033")
+    wait_app_ready(program)
+    choose_menu_item("Tools", "Add planetary stage")
+    wait_for(lambda: menu_entries("Tools", "Add planet"), 15, "the second stage")
+    main = [w for w in ctx.display.titled(lambda t: "Girandel" in t) if w[3] > 900][0]
+    for how, ask in (("the window's close button", lambda: ctx.display.run(["wmctrl", "-i", "-c", main[0]])),
+                     ("File > Exit", lambda: choose_menu_item("File", "Exit"))):
+        ask()
+        question = wait_for(lambda: native_question(ctx.display), 30, f"the question after {how}")
+        answer_native_question(ctx.display, question[0], "c")
+        wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == question[0]], 10,
+                 "the question to close")
+        # The page hears the answer a moment after the dialog has gone.
+        time.sleep(1.0)
+        check(program.process.poll() is None, f"the program ended after Cancel on {how}")
+        check(menu_entries("Tools", "Add planet") == [("Stage 1", True), ("Stage 2", True)],
+              f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}")
+    # Don't Save lets the program end.
+    choose_menu_item("File", "Exit")
+    try:
+        question = wait_for(lambda: native_question(ctx.display), 30, "the question on the last Exit")
+    except Failure:
+        ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "exit-last.png")])
+        raise
+    answer_native_question(ctx.display, question[0], "n")
+    code = program.process.wait(15)
+    check(code == 0, f"Exit ended the program with code {code}")
+
+
+LAUNCH_PROJECT = {
+    "version": 1,
+    "app": "Girandel",
+    "data": {"stages": [{"id": 1, "solarZ": 24, "planetsZ": [12], "annulusZ": 48},
+                        {"id": 2, "solarZ": 20, "planetsZ": [20], "annulusZ": 60},
+                        {"id": 3, "solarZ": 30, "planetsZ": [15], "annulusZ": 60}]},
+}
+
+
+def test_a_launch_file_opens_at_start_with_its_name_in_the_title(ctx):
+    def write_project(run, program):
+        with open(os.path.join(run.home, "três estágios.girx"), "w") as f:
+            json.dump(LAUNCH_PROJECT, f)
+        return program
+    program = ctx.start_app("launch", registry_lang="1033", args=["três estágios.girx"], prepare=write_project)
+    wait_app_ready(program)
+    stages = wait_for(lambda: menu_entries("Tools", "Add planet"), 15, "the launch file's three stages")
+    check([label for label, _ in stages] == ["Stage 1", "Stage 2", "Stage 3"], f"Add planet lists {stages}")
+    titled = wait_for(lambda: ctx.display.titled(lambda t: t.startswith("três estágios.girx")), 10,
+                      "the file's name in the main window's title")
+    check(titled[0][3] > 900, f"the titled window is {titled[0]}")
+
+
+def test_the_user_guide_opens_through_the_launcher(ctx):
+    def beside_a_guide(run, program):
+        # The program looks for its guides beside itself: a copy in the home with a guide of its own.
+        folder = os.path.join(run.home, "app")
+        os.makedirs(os.path.join(folder, "docs"))
+        copy = os.path.join(folder, "girandel")
+        shutil.copy2(program, copy)
+        with open(os.path.join(folder, "docs", "Girandel User's Guide.pdf"), "wb") as f:
+            f.write(b"%PDF-1.4\n%%EOF\n")
+        viewer = os.path.join(run.home, "fake-viewer")
+        with open(viewer, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s" "$1" > "$HOME/opened-file.txt.tmp"\n'
+                    'mv "$HOME/opened-file.txt.tmp" "$HOME/opened-file.txt"\n')
+        os.chmod(viewer, 0o755)
+        applications = os.path.join(run.home, "data", "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "fake-viewer.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Fake viewer\n"
+                    f"Exec={viewer} %f\nNoDisplay=true\nMimeType=application/pdf;\n")
+        with open(os.path.join(run.config, "mimeapps.list"), "a") as f:
+            f.write("[Default Applications]\napplication/pdf=fake-viewer.desktop\n")
+        return copy
+    program = ctx.start_app("guide", registry_lang="1033", prepare=beside_a_guide)
+    wait_app_ready(program)
+    choose_menu_item("Help", "User's guide")
+    opened = wait_for(lambda: program.file("opened-file.txt"), 15, "the launcher to start the PDF viewer")
+    check(opened.decode().endswith("/app/docs/Girandel User's Guide.pdf"), f"the viewer got {opened!r}")
+
+
 TESTS = [
     ("splash", test_splash_then_maximized_main_with_the_page_drawn),
     ("bridge", test_bridge_reaches_every_command_and_the_page_is_fenced),
@@ -386,15 +604,29 @@ TESTS = [
     ("resize", test_resizing_the_unmaximized_main_window_writes_window_state),
 ]
 
+# These run the real program with its own page (--app).
+APP_TESTS = [
+    ("native-menu", test_native_menu_items_reach_the_page_and_the_stage_list_comes_back),
+    ("exit", test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all),
+    ("launch-file", test_a_launch_file_opens_at_start_with_its_name_in_the_title),
+    ("user-guide", test_the_user_guide_opens_through_the_launcher),
+]
+
 
 class Context:
-    def __init__(self, display, program, out_dir, strict):
+    def __init__(self, display, program, out_dir, strict, app=None):
         self.display, self.program, self.out_dir, self.strict = display, program, out_dir, strict
+        self.app = app
         self.runs = []
         self.notes = []
 
     def start(self, name, registry_lang=None, fake_browser=False):
         run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser)
+        self.runs.append(run)
+        return run
+
+    def start_app(self, name, registry_lang=None, args=(), prepare=None):
+        run = Program(self.display, self.app, self.out_dir, name, registry_lang, args=args, prepare=prepare)
         self.runs.append(run)
         return run
 
@@ -415,15 +647,19 @@ def main():
         only = set(args[args.index("--only") + 1].split(","))
     if "--skip" in args:
         skip = set(args[args.index("--skip") + 1].split(","))
+    app = os.path.abspath(args[args.index("--app") + 1]) if "--app" in args else None
     os.makedirs(out_dir, exist_ok=True)
     display = Display(out_dir)
     failed = 0
     passed = 0
     try:
-        ctx = Context(display, program, out_dir, strict="--strict" in args)
-        for name, test in TESTS:
+        ctx = Context(display, program, out_dir, strict="--strict" in args, app=app)
+        for name, test in TESTS + APP_TESTS:
             if (only and name not in only) or (skip and name in skip):
                 print(f"SKIP {name}: {test.__name__}")
+                continue
+            if (name, test) in APP_TESTS and app is None:
+                print(f"SKIP {name}: {test.__name__} (no --app program given)")
                 continue
             started = time.time()
             try:

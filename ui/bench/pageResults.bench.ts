@@ -5,6 +5,9 @@
 
 import type { Page } from 'playwright-core';
 import { chooseExample, openEditor, startEnvironment, stopEnvironment } from '../e2e/harness';
+import { baselineFrame, median, percentile } from './frameTiming';
+
+const p95 = (xs: number[]) => percentile(xs, 0.95);
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 60);
 
@@ -33,25 +36,6 @@ async function measureEdit(page: Page, key: 'ArrowUp' | 'ArrowDown'): Promise<Sa
   await page.getByTestId('speed-value-1').press(key);
   return armed;
 }
-
-async function baselineFrame(page: Page): Promise<number> {
-  return page.evaluate(
-    () =>
-      new Promise<number>((resolve) => {
-        const start = performance.now();
-        requestAnimationFrame(() => resolve(performance.now() - start));
-      }),
-  );
-}
-
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
-const p95 = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))];
-};
 
 async function run(page: Page, label: string) {
   await page.getByTestId('speed-value-1').focus();

@@ -328,6 +328,10 @@ describe('project file on the desktop', () => {
     await page.getByTestId('unsaved-dialog').getByRole('button', { name: 'Não Salvar' }).click();
     await waitForText(sun, '40');
     await page.waitForFunction(() => document.title.startsWith('primeiro.girx - '));
+    // The native window's title follows the page's.
+    await page.waitForFunction(() => (window as unknown as { __calls: Call[] }).__calls.some((c) => c.name === 'set_window_title' && c.args.title === 'primeiro.girx - Girandel'));
+    assert.deepEqual((await calls('set_window_title')).map((c) => c.args.title),
+      ['Sem título - Girandel', 'trem.girx - Girandel', 'primeiro.girx - Girandel']);
     assert.deepEqual(errors, []);
     await page.close();
   });

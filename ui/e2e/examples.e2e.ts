@@ -78,7 +78,7 @@ describe('built-in examples', () => {
     await page.getByTestId('example-config-g5').click();
     await waitForText(ratioLine(page), 'Planetária 1 • Solar / Planetária 3 • Braço: 0,7');
     // 11/4 at one decimal: the half goes up.
-    await page.getByTestId('action-example-2').click();
+    await chooseExample(page, 2);
     await waitForText(ratioLine(page), 'Planetária 1 • Braço / Planetária 1 • Solar: 2,8');
   });
 });

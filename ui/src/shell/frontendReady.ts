@@ -24,5 +24,19 @@ export function createFrontendReadyNotifier(
   };
 }
 
+const notifyOnce = createFrontendReadyNotifier();
+let markSent: () => void = () => undefined;
+
+/**
+ * Settled once the page has told the desktop program that it is drawn (at once in web mode). Heavy
+ * parts of the page (the 3D view) load only then: loading them first would hold the main window back.
+ */
+export const frontendReadySent: Promise<void> = new Promise((resolve) => {
+  markSent = resolve;
+});
+
 /** The page's own notifier; the root component calls it once it has rendered. */
-export const notifyFrontendReady: () => Promise<void> = createFrontendReadyNotifier();
+export async function notifyFrontendReady(): Promise<void> {
+  await notifyOnce();
+  markSent();
+}

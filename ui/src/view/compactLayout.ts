@@ -7,6 +7,9 @@ function matchCompact(): MediaQueryList | null {
   return typeof window !== 'undefined' && typeof window.matchMedia === 'function' ? window.matchMedia(compactLayoutQuery) : null;
 }
 
+/** Whether the screen is compact right now, before the hook's next render has seen a change. */
+export const isCompactNow = (): boolean => matchCompact()?.matches ?? false;
+
 export function useCompactLayout(): boolean {
   const [compact, setCompact] = useState(() => matchCompact()?.matches ?? false);
   useEffect(() => {

@@ -1,5 +1,6 @@
-import { lazy, Suspense, useCallback, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
+import { frontendReadySent } from '../../shell/frontendReady';
 import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
@@ -53,12 +54,22 @@ export function EditorScene({ children }: EditorSceneProps) {
   const shared = gear.shared;
   // The export's overlay covers the view; drawing it meanwhile would only slow the export down.
   const [exporting, setExporting] = useState(false);
+  // The view loads once the window shows the frame and the editor.
+  const [frameShown, setFrameShown] = useState(false);
+  useEffect(() => {
+    let live = true;
+    void frontendReadySent.then(() => live && setFrameShown(true));
+    return () => {
+      live = false;
+    };
+  }, []);
 
   return (
     <div className="editor-scene" data-testid="scene-region" aria-label={formTexts[lang].scene}>
+      {children}
       <div className="editor-scene-view">
         <SceneErrorBoundary failureText={formTexts[lang].sceneUnavailable}>
-        <Suspense fallback={null}>
+        {frameShown && <Suspense fallback={null}>
         <PlanetaryScene
           stages={scene.stages}
           topologyKey={scene.topologyKey}
@@ -91,7 +102,7 @@ export function EditorScene({ children }: EditorSceneProps) {
           phaseResetToken={`${newProjects}|ve${restartCount}`}
           onRenderCanvasReady={onRenderCanvasReady}
         />
-        </Suspense>
+        </Suspense>}
         </SceneErrorBoundary>
         <RecordingOverlayView recording={recording} lang={lang} />
       </div>
@@ -99,7 +110,6 @@ export function EditorScene({ children }: EditorSceneProps) {
         <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
-      {children}
     </div>
   );
 }

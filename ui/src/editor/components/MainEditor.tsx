@@ -15,6 +15,7 @@ import { createEditorStore } from '../editorStore';
 import { createExportRunner } from '../exportRunner';
 import { createFlagStore } from '../flagStore';
 import { createGearFormStore } from '../gearFormStore';
+import { createPanelLayoutStore } from '../panelLayoutStore';
 import type { MainEditorHandle, MainEditorProps } from '../mainEditorHandle';
 import { createProjectActions } from '../projectActions';
 import { downloadText } from '../textDownload';
@@ -95,7 +96,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
           : null,
       alert,
     });
-    return { store, gearForm, question, project, exports, gearSection, recording: createRecordingState() };
+    return { store, gearForm, question, project, exports, gearSection, layout: createPanelLayoutStore(), recording: createRecordingState() };
   });
 
   useEffect(() => {
@@ -175,8 +176,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
           gearSection.set(true);
           gearForm.setDialogOpen(true);
         },
-        // The fixed layout keeps no arrangement of its own yet, so there is nothing to restore.
-        resetWindowLayout: () => undefined,
+        resetWindowLayout: () => services.layout.resetWindowLayout(),
         getPreferences: () => ({ ...editor().preferences }),
         applyPreferences: (patch) => store.dispatch({ type: 'applyPreferences', patch }),
         getGearProfileSettings: () => gearSettingsOf(services),

@@ -1,12 +1,17 @@
-import { useMemo } from 'react';
+import { forwardRef, useMemo } from 'react';
 import { textDictionary } from '../../core/textDictionary';
 import { ratioList } from '../editorState';
 import { resultsPanelView } from '../resultsView';
 import { useEditorSelector } from './editorContext';
 import { TimeScaleControl } from './TimeScaleControl';
 
+export interface ResultsPanelProps {
+  /** The compact drawer shows a header of its own. */
+  withHeader?: boolean;
+}
+
 /** The shown outcome: error lines, ratio results, the time scale and one card per member speed. */
-export function ResultsPanel() {
+export const ResultsPanel = forwardRef<HTMLDivElement, ResultsPanelProps>(function ResultsPanel({ withHeader = true }, ref) {
   const shown = useEditorSelector((s) => s.shown);
   const editor = useEditorSelector((s) => s.editor);
   const lang = useEditorSelector((s) => s.lang);
@@ -15,9 +20,9 @@ export function ResultsPanel() {
     [shown, editor, lang],
   );
   return (
-    <div className="editor-results" data-testid="results-panel" aria-live="polite" onContextMenu={(e) => e.preventDefault()}>
-      <h2 className="editor-results-heading">{textDictionary[lang].results}</h2>
-      <div className="editor-divider" />
+    <div className="editor-results" ref={ref} data-testid="results-panel" aria-live="polite" onContextMenu={(e) => e.preventDefault()}>
+      {withHeader && <h2 className="editor-results-heading">{textDictionary[lang].results}</h2>}
+      {withHeader && <div className="editor-divider" />}
       {view.errors.map((e, i) => (
         <div key={i} className="editor-error" data-testid="result-error"><b>{e.word}:</b> {e.text}</div>
       ))}
@@ -59,4 +64,4 @@ export function ResultsPanel() {
       )}
     </div>
   );
-}
+});

@@ -6,6 +6,7 @@ import type { ExportRunner } from '../exportRunner';
 import type { FlagStore } from '../flagStore';
 import type { GearFormState } from '../gearForm';
 import type { GearFormStore } from '../gearFormStore';
+import type { PanelLayoutState, PanelLayoutStore } from '../panelLayoutStore';
 import type { ProjectActions } from '../projectActions';
 import type { UnsavedQuestion } from '../unsavedQuestion';
 import type { RecordingState } from '../../video/recordingState';
@@ -13,6 +14,7 @@ import type { RecordingState } from '../../video/recordingState';
 export interface EditorServices {
   store: EditorStore;
   gearForm: GearFormStore;
+  layout: PanelLayoutStore;
   question: UnsavedQuestion;
   project: ProjectActions;
   exports: ExportRunner;
@@ -39,6 +41,12 @@ export function useEditorSelector<T>(select: (snapshot: EditorSnapshot) => T): T
 export function useGearFormState(): GearFormState {
   const { gearForm } = useEditorServices();
   return useSyncExternalStore(gearForm.subscribe, gearForm.getState);
+}
+
+/** One value of the panel arrangement. */
+export function useLayoutSelector<T>(select: (state: PanelLayoutState) => T): T {
+  const { layout } = useEditorServices();
+  return useSyncExternalStore(layout.subscribe, () => select(layout.getState()));
 }
 
 export function useFlag(flag: FlagStore): boolean {
