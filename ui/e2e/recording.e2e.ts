@@ -105,7 +105,8 @@ async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; al
     readyTimeoutMs: { editor: 60_000, scene: 120_000 },
   });
   page.setDefaultTimeout(60_000);
-  await page.setViewportSize({ width: 900, height: 600 });
+  // Wider than the compact layout, whose results drawer lies over the bottom of the view.
+  await page.setViewportSize({ width: 1100, height: 650 });
   // Every text the recording badge showed, and whether the guide frame was there with it.
   await page.evaluate(() => {
     const seen = { badges: [] as string[], guide: false, cancel: '' };
