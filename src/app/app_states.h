@@ -2,6 +2,7 @@
 
 // The application-wide states, each behind its own poisonable lock.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct OpenedFile {
   std::string content;
   friend bool operator==(const OpenedFile&, const OpenedFile&) = default;
 };
+
+// The most a file read as a project (the launch file, the open dialog's) may hold.
+inline constexpr size_t kMaxProjectFileBytes = 64u * 1024u * 1024u;
 
 struct AppClose {
   bool close_allowed = false;

@@ -11,7 +11,8 @@
 
 namespace girandel::app {
 
-// Discarded (is_discarded()) when the text is not JSON.
-Json parse_command_args(std::string_view text);
+// Reading takes time and memory linear in the text. When the text is not JSON, the error is
+// the reader's description of what is wrong with it ("number overflow parsing '1e400'").
+Result<Json> parse_command_args(std::string_view text);
 
 }  // namespace girandel::app

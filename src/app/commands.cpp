@@ -5,6 +5,7 @@
 #include "app/file_commands.h"
 #include "app/machine_services.h"
 #include "app/native_menu.h"
+#include "app/text.h"
 #include "app/unsaved_changes.h"
 
 namespace girandel::app {
@@ -33,9 +34,14 @@ Result<Json> frontend_ready(CommandContext& c, const std::vector<ArgValue>&) {
   return Json(true);
 }
 
+// Far more than a title bar shows; a title of many megabytes is more than X can carry and ends
+// the program.
+constexpr size_t kMaxWindowTitleChars = 4096;
+
 Result<Json> set_window_title(CommandContext& c, const std::vector<ArgValue>& v) {
   if (!c.platform.shell.window_exists("main")) return make_error("Main window not found");
-  if (auto s = c.platform.shell.set_title("main", text_arg(v, 0)); !s) return Error{s.error()};
+  const std::string title(first_utf8_chars(text_arg(v, 0), kMaxWindowTitleChars));
+  if (auto s = c.platform.shell.set_title("main", title); !s) return Error{s.error()};
   return Json(true);
 }
 

@@ -1,5 +1,7 @@
 #include "app/dispatcher.h"
 
+#include <optional>
+
 #include "app/app_config.h"
 #include "app/args_parser.h"
 #include "app/commands.h"
@@ -25,24 +27,56 @@ bool is_trusted_caller(const platform::Shell& shell, const Caller& caller) {
 }
 
 Dispatcher::Dispatcher(platform::Platform& platform, AppStates& states)
-    : platform_(platform), states_(states), table_(command_table()) {}
+    : gated_dialogs_(platform.dialogs, question_gate_),
+      gated_task_dialog_(platform.task_dialog, question_gate_),
+      platform_{platform.shell,    platform.loop,     platform.pool,     gated_dialogs_,
+                gated_task_dialog_, platform.launcher, platform.registry, platform.environment},
+      states_(states),
+      table_(command_table()) {}
 
 void Dispatcher::dispatch(const Caller& caller, const std::string& name,
                           std::string_view args_json, Reply reply) {
-  Json args = parse_command_args(args_json);
-  if (args.is_discarded()) args = Json::object();
-  dispatch(caller, name, args, std::move(reply));
+  auto args = parse_command_args(args_json);
+  if (!args) {
+    run(caller, name, nullptr, args.error(), std::move(reply));
+    return;
+  }
+  run(caller, name, &*args, {}, std::move(reply));
 }
 
 void Dispatcher::dispatch(const Caller& caller, const std::string& name, const Json& args,
                           Reply reply) {
+  run(caller, name, &args, {}, std::move(reply));
+}
+
+namespace {
+
+// What is wrong with the argument text as a whole, before any key is looked at; nothing when
+// it is an object.
+std::optional<std::string> args_text_error(std::string_view command, const Json* args,
+                                           const std::string& args_error) {
+  const std::string prefix = "invalid args for command `" + std::string(command) + "`: ";
+  if (!args) return prefix + "the argument text is not valid JSON: " + args_error;
+  if (!args->is_object())
+    return prefix + "the arguments must be a JSON object, not " + std::string(args->type_name());
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Dispatcher::run(const Caller& caller, const std::string& name, const Json* args_in,
+                     const std::string& args_error, Reply reply) {
   if (!is_trusted_caller(platform_.shell, caller)) {
     reply.answer({false, nullptr, "Command " + name + " refused: the caller is not a page of the program"});
     return;
   }
   for (const CommandEntry& entry : table_) {
     if (entry.name != name) continue;
-    auto values = read_args(args, entry.name, entry.args);
+    if (auto wrong = args_text_error(entry.name, args_in, args_error)) {
+      reply.answer({false, nullptr, *wrong});
+      return;
+    }
+    auto values = read_args(*args_in, entry.name, entry.args);
     if (!values) {
       reply.answer({false, nullptr, values.error()});
       return;

@@ -12,6 +12,7 @@
 
 #include "app/app_states.h"
 #include "app/command_args.h"
+#include "app/one_question.h"
 #include "platform/platform.h"
 
 namespace girandel::app {
@@ -79,7 +80,15 @@ class Dispatcher {
   void dispatch(const Caller& caller, const std::string& name, const Json& args, Reply reply);
 
  private:
-  platform::Platform& platform_;
+  // `args` is null when the argument text could not be read; `args_error` then says why.
+  void run(const Caller& caller, const std::string& name, const Json* args,
+           const std::string& args_error, Reply reply);
+
+  // The commands see the machine's dialogs through the gate: one question at a time.
+  QuestionGate question_gate_;
+  GatedFileDialogs gated_dialogs_;
+  GatedTaskDialog gated_task_dialog_;
+  platform::Platform platform_;
   AppStates& states_;
   std::vector<CommandEntry> table_;
 };

@@ -110,7 +110,7 @@ Result<Json> open_text_file_dialog(CommandContext& c, const std::vector<ArgValue
               FileFilter{"Text", {"txt"}}});
   const auto path = c.platform.dialogs.open(request);
   if (!path) return Json(nullptr);
-  auto content = platform::read_text_file(*path);
+  auto content = platform::read_text_file(*path, kMaxProjectFileBytes);
   if (!content) return Error{content.error()};
   remember_dialog_dir(c.states, *path);
   return opened_file_json(OpenedFile{platform::to_valid_utf8(*path), std::move(*content)});

@@ -29,7 +29,7 @@ std::optional<std::string> find_launch_file_arg(const std::vector<std::string>& 
 std::optional<OpenedFile> read_launch_file(const std::string& arg) {
   auto canonical = platform::canonical_path(arg);
   const std::string path = canonical ? *canonical : arg;
-  auto content = platform::read_text_file(path);
+  auto content = platform::read_text_file(path, kMaxProjectFileBytes);
   if (!content) return std::nullopt;
   return OpenedFile{platform::to_valid_utf8(path), std::move(*content)};
 }

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include "app/app_config.h"
 #include "app/aux_windows.h"
 #include "app/machine_services.h"
@@ -14,6 +16,11 @@ namespace {
 
 constexpr uint32_t kMinWidth = 320;
 constexpr uint32_t kMinHeight = 240;
+// A stored size beyond any screen is held here (the shell holds it to the screen as well):
+// a window of 100,000 pixels takes seconds to lay out and more memory than GDK can get.
+constexpr uint32_t kMaxStoredSide = 16384;
+// The file holds two numbers; anything much larger is not ours.
+constexpr size_t kMaxWindowStateBytes = 64u * 1024u;
 
 // A failed window query counts as false.
 bool true_or_false(const Result<bool>& answer) { return answer && *answer; }
@@ -35,11 +42,12 @@ void handle_resize(platform::Platform& platform, MainWindowStates& window) {
 std::optional<StoredWindowSize> stored_window_size(const platform::Environment& environment) {
   const auto path = window_state_path(environment.config_dir());
   if (!path) return std::nullopt;
-  auto text = platform::read_text_file(*path);
+  auto text = platform::read_text_file(*path, kMaxWindowStateBytes);
   if (!text) return std::nullopt;
   auto size = read_stored_window_size(*text);
   if (!size) return std::nullopt;
-  return *size;
+  return StoredWindowSize{std::min(size->width, kMaxStoredSide),
+                          std::min(size->height, kMaxStoredSide)};
 }
 
 platform::WindowDefinition splash_window_definition() {

@@ -50,7 +50,21 @@ Result<Json> set_native_menu_language(CommandContext& c, const std::vector<ArgVa
   return Json(true);
 }
 
+// A project has a handful of stages; a menu of thousands of items holds the loop for seconds.
+Status check_stage_id_count(std::string_view key, const std::vector<uint32_t>& ids) {
+  if (ids.size() <= kMaxMenuStageIds) return ok_status();
+  return make_error(std::string(key) + " holds " + std::to_string(ids.size()) +
+                    " ids; at most " + std::to_string(kMaxMenuStageIds) + " are accepted.");
+}
+
 Result<Json> set_native_menu_stage_ids(CommandContext& c, const std::vector<ArgValue>& v) {
+  if (auto checked = check_stage_id_count("stageIds", std::get<std::vector<uint32_t>>(v[0]));
+      !checked)
+    return Error{checked.error()};
+  if (auto checked =
+          check_stage_id_count("addPlanetEnabledStageIds", std::get<std::vector<uint32_t>>(v[3]));
+      !checked)
+    return Error{checked.error()};
   const auto stage_ids = normalize_stage_ids(std::get<std::vector<uint32_t>>(v[0]));
   const bool can_add_planet = std::get<bool>(v[1]);
   const bool can_add_planetary = std::get<bool>(v[2]);

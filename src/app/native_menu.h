@@ -20,6 +20,9 @@ platform::MenuBar build_native_menu(bool english, const std::vector<uint32_t>& s
                                     const std::vector<uint32_t>& add_planet_enabled_stage_ids);
 platform::MenuBar build_native_menu(const NativeMenu& state);
 
+// set_native_menu_stage_ids refuses a list longer than this, before anything is stored.
+inline constexpr size_t kMaxMenuStageIds = 1000;
+
 // Zeros dropped, ascending, no repeats.
 std::vector<uint32_t> normalize_stage_ids(std::vector<uint32_t> ids);
 

@@ -14,15 +14,30 @@ namespace girandel::platform {
 
 std::string system_error_text(int error_number);
 
+// Every operation taking a path refuses one holding a NUL byte with this text: the system
+// would silently take the path as ending there and reach another file.
+inline constexpr std::string_view kNulInPathError = "file name contained an unexpected NUL byte";
+
+// Without this, a write past the process's file-size limit ends the program (SIGXFSZ); with it
+// the write fails with "File too large". Called once at start.
+void ignore_file_size_limit_signal();
+
 // Writes to a new file in the same folder, flushes it to disk and renames it over `path`, so
-// a write that fails part-way leaves the old file whole. An existing file's permissions are
-// kept; a new file gets the usual 0666 less the umask. Relative paths mean the working folder.
+// a write that fails part-way leaves the old file whole and no temporary file behind. Only a
+// new name or a regular file is written (a link is followed to the regular file it names); a
+// folder, FIFO, device, socket or dangling link is refused, and so is a file without write
+// permission. An existing file's permissions are kept; a new file gets the usual 0666 less the
+// umask. Relative paths mean the working folder.
 Status write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
 Status write_file_replacing(const std::string& path, std::string_view text);
 
-Result<std::string> read_file_bytes(const std::string& path);
+inline constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
+
+// Opened without blocking, so a FIFO or a device never holds the caller; only a regular file
+// of at most `max_bytes` is read.
+Result<std::string> read_file_bytes(const std::string& path, size_t max_bytes = kNoSizeLimit);
 // The whole file, which must be valid UTF-8; a byte-order mark stays in the text.
-Result<std::string> read_text_file(const std::string& path);
+Result<std::string> read_text_file(const std::string& path, size_t max_bytes = kNoSizeLimit);
 
 bool is_regular_file(const std::string& path);
 // realpath(3): absolute, links resolved.

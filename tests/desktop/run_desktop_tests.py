@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real desktop program under Xvfb and openbox, checked through what it does: its windows,
 their titles and states, the screen, the files it writes and the page's own report (the test
-page puts it in the main window's title).
+page writes it to report.json in the program's working folder and marks the main window's
+title with PREFIX).
 
 Usage: run_desktop_tests.py PROGRAM OUT_DIR [--app APP] [--only name,...] [--skip name,...]
 
@@ -127,7 +128,7 @@ class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
     def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False,
-                 args=(), prepare=None):
+                 args=(), scenario=None, prepare=None):
         self.display = display
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
@@ -147,9 +148,16 @@ class Program:
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8")
         self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
+        args = list(args)
+        if scenario is not None:
+            # The test page runs the scenario named in its launch file.
+            launch = os.path.join(self.home, "scenario.girx")
+            with open(launch, "w") as f:
+                json.dump({"scenario": scenario}, f)
+            args.append(launch)
         # Bounded whatever the test does, so nothing can hang the run.
-        self.process = subprocess.Popen(["timeout", "-k", "5", "90", program, *args], cwd=self.home, env=env, stdout=self.log,
-                                        stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(["timeout", "-k", "5", "90", program, *args], cwd=self.home,
+                                        env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
     def install_fake_browser(self):
         # GIO's default handler for web links in this home: a script noting the URI it got.
@@ -173,13 +181,15 @@ class Program:
         return found[0] if found else None
 
     def report(self):
-        window = self.main_window()
-        if not window:
+        if not self.main_window():
             return None
+        text = self.file("report.json")
+        return json.loads(text) if text else None
+
+    def title(self, window_id):
         # wmctrl may shorten nothing, but read the property itself to be sure of the whole text.
-        out = self.display.run(["xprop", "-id", window[0], "-notype", "_NET_WM_NAME"]).stdout
-        text = out.split("=", 1)[1].strip()
-        return json.loads(json.loads(text)[len(PREFIX):])
+        out = self.display.run(["xprop", "-id", window_id, "-notype", "_NET_WM_NAME"]).stdout
+        return json.loads(out.split("=", 1)[1].strip())
 
     def wait_report(self, predicate, timeout, what):
         def probe():
@@ -403,6 +413,115 @@ def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
           f"stored {stored} after a resize to 900x650")
 
 
+def is_green(colour):
+    return all(abs(a - b) <= 4 for a, b in zip(colour, GREEN))
+
+
+def test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge(ctx):
+    program = ctx.start("inject", scenario="inject")
+    report = program.wait_report(lambda r: r.get("rawTop") is not None, 30,
+                                 "the raw message handler's answers")
+    refused = "Commands are answered only for the program's own pages"
+    for key in ("rawFrame", "rawTop"):
+        check(refused in report[key] or report[key] == "no handler",
+              f"{key}: a message without the bridge's token got {report[key]!r}")
+    # The page then goes to girandel://localhost/x<img src=y onerror="...invoke(...)">: our
+    # plain 404 replaces it (the green goes) and no script of that address runs.
+    shot = os.path.join(ctx.out_dir, "inject.png")
+
+    def page_replaced():
+        ctx.display.run(["import", "-window", "root", shot])
+        return not is_green(ctx.display.pixel(shot, 640, 420))
+    wait_for(page_replaced, 15, "the unknown address's answer to replace the page")
+    time.sleep(3)
+    for name in ("injected.txt", "raw-frame.txt", "raw-top.txt"):
+        check(program.file(name) is None, f"{name} was written")
+    check(program.process.poll() is None, "the program ended")
+
+
+def test_a_16_mib_title_is_cut_to_4096_characters(ctx):
+    program = ctx.start("title", scenario="title")
+    report = program.wait_report(lambda r: "hugeTitle" in r, 40, "set_window_title's answer")
+    check(report["hugeTitle"] == {"ok": True, "value": True}, f"{report['hugeTitle']}")
+    check(program.process.poll() is None, "the program ended")
+    title = program.title(program.main_window()[0])
+    check(title == PREFIX + "\u00e9" * (4096 - len(PREFIX)),
+          f"a title of {len(title)} characters: {title[:40]!r}...")
+
+
+def test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled(ctx):
+    program = ctx.start("questions", scenario="questions")
+    report = program.wait_report(lambda r: sum(r.get("unsaved", {}).values()) >= 1999, 40,
+                                 "1,999 answers while one question is open")
+    check(report["unsaved"] == {"cancel": 1999}, f"answers while the question is open: {report['unsaved']}")
+    questions = ctx.display.titled(lambda t: t == "Girandel")
+    check(len(questions) == 1, f"{len(questions)} question windows")
+    ctx.display.run(["xdotool", "windowactivate", "--sync", questions[0][0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "Return"])  # Yes, the default button
+    report = program.wait_report(
+        lambda r: sum(r["unsaved"].values()) == 2000 and sum(r.get("opened", {}).values()) >= 19,
+        20, "the question's answer and 19 of 20 open dialogs answered")
+    check(report["unsaved"] == {"cancel": 1999, "save": 1}, f"{report['unsaved']}")
+    check(report["opened"] == {"null": 19}, f"open dialogs while one is open: {report['opened']}")
+    choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
+                        10, "the open dialog")
+    check(len(choosers) == 1, f"{len(choosers)} dialogs: {choosers}")
+    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "Escape"])
+    report = program.wait_report(lambda r: sum(r["opened"].values()) == 20, 10,
+                                 "the cancelled open dialog's answer")
+    check(report["opened"] == {"null": 20}, f"{report['opened']}")
+    check(program.process.poll() is None, "the program ended")
+
+
+def test_stored_window_sizes_are_held_to_the_screen(ctx):
+    for index, stored in enumerate(('{"width": 100000, "height": 100000}',
+                                    "[4294967295, 4294967295]")):
+        def prepare(program, executable, text=stored):
+            folder = os.path.join(program.config, "com.morvenda.girandel")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "window-state.json"), "w") as f:
+                f.write(text)
+            return executable
+        program = ctx.start(f"window-state-{index}", prepare=prepare)
+        program.wait_report(lambda r: r["ready"], 30, f"the page to be ready with {stored}")
+        main = program.main_window()
+        ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
+        wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 5,
+                 "the main window to leave the maximized state")
+        time.sleep(0.5)
+        _, _, _, width, height, _ = program.main_window()
+        check(320 <= width <= 1280 and 240 <= height <= 800,
+              f"with {stored} the normal size is {width}x{height}, not within the 1280x800 screen")
+        program.stop()
+
+
+def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
+    def prepare(program, executable):
+        folder = os.path.join(program.config, "com.morvenda.girandel")
+        os.makedirs(folder)
+        os.mkfifo(os.path.join(folder, "window-state.json"))
+        os.mkfifo(os.path.join(program.config, "girandel", "registry.ini"))
+        os.mkfifo(os.path.join(program.home, "pipe.girx"))
+        return executable
+    program = ctx.start("fifo", prepare=prepare)
+    program.wait_report(lambda r: r["ready"] and r["stayed"] is not None, 30,
+                        "the page with FIFOs as window-state.json and registry.ini")
+    program.key("o")
+    choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
+                        10, "the open dialog")
+    time.sleep(1)  # the chooser takes keys once it has drawn its folder
+    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "ctrl+l"])
+    ctx.display.run(["xdotool", "type", "--delay", "20", os.path.join(program.home, "pipe.girx")])
+    ctx.display.run(["xdotool", "key", "Return"])
+    report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
+                                 "the open dialog's answer for a FIFO")
+    check(report["dialog"] == {"ok": False, "error": "Cannot read a FIFO (named pipe): only a "
+                                                     "regular file can be opened"},
+          f"the open dialog answered {report['dialog']}")
+
+
 # ---------------------------------------------------------------------------------------------
 # The real program with its own page: its native menu read and clicked through AT-SPI.
 
@@ -602,6 +721,11 @@ TESTS = [
     ("menu", test_menu_shows_the_installer_language),
     ("aux", test_aux_window_disables_the_main_window_until_closed),
     ("resize", test_resizing_the_unmaximized_main_window_writes_window_state),
+    ("inject", test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge),
+    ("title", test_a_16_mib_title_is_cut_to_4096_characters),
+    ("questions", test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled),
+    ("window-state", test_stored_window_sizes_are_held_to_the_screen),
+    ("fifo", test_fifos_at_start_and_in_the_open_dialog_block_nothing),
 ]
 
 # These run the real program with its own page (--app).
@@ -620,8 +744,9 @@ class Context:
         self.runs = []
         self.notes = []
 
-    def start(self, name, registry_lang=None, fake_browser=False):
-        run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser)
+    def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None):
+        run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser,
+                      scenario=scenario, prepare=prepare)
         self.runs.append(run)
         return run
 

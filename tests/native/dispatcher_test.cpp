@@ -26,6 +26,18 @@ struct Harness {
     EXPECT_EQ(answers, 1) << name;
     return got;
   }
+  // The same from the argument object's text, as the bridge delivers it.
+  Answer call_text(const std::string& name, std::string_view text) {
+    int answers = 0;
+    Answer got;
+    dispatcher.dispatch({"main", "girandel://localhost/index.html"}, name, text,
+                        Reply([&](Answer a) {
+                          ++answers;
+                          got = std::move(a);
+                        }));
+    EXPECT_EQ(answers, 1) << name;
+    return got;
+  }
 };
 
 TEST(Dispatcher, NamesAreMatchedExactlyAndUnknownOnesAnswerNotFound) {
@@ -50,6 +62,71 @@ TEST(Dispatcher, AMissingOrMistypedArgumentRefusesTheCallBeforeTheBodyRuns) {
             "expected a string");
   EXPECT_EQ(h.fake.shell.window("main")->title, "");
   EXPECT_TRUE(h.fake.shell.log.empty());
+}
+
+TEST(Dispatcher, ArgumentTextThatCannotBeReadIsDescribedAsSuch) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string error;  // empty: the call runs
+  };
+  const std::string not_json = "the argument text is not valid JSON: ";
+  for (const Case& c : {
+           Case{"save_binary_file_to_path", R"({"path": "x.bin", "bytes": 1e400})",
+                "invalid args for command `save_binary_file_to_path`: " + not_json +
+                    "number overflow parsing '1e400'"},
+           Case{"save_text_file_to_path", R"({"path": "\ud800", "content": ""})",
+                "invalid args for command `save_text_file_to_path`: " + not_json +
+                    "parse error at line 1, column 17: syntax error while parsing value - "
+                    "invalid string: surrogate U+D800..U+DBFF must be followed by "
+                    "U+DC00..U+DFFF; last read: '\"\\ud800\"'"},
+           Case{"get_app_version", "not json",
+                "invalid args for command `get_app_version`: " + not_json +
+                    "parse error at line 1, column 2: syntax error while parsing value - "
+                    "invalid literal; last read: 'no'"},
+           Case{"get_app_version", "[1]",
+                "invalid args for command `get_app_version`: the arguments must be a JSON "
+                "object, not array"},
+           Case{"set_window_title", R"({"title": "t", "n": 1e400})",
+                "invalid args for command `set_window_title`: " + not_json +
+                    "number overflow parsing '1e400'"},
+           Case{"nope", "not json", "Command nope not found"},
+           Case{"get_app_version", " {} ", ""},
+       }) {
+    Harness h;
+    const Answer a = h.call_text(c.name, c.text);
+    if (c.error.empty()) {
+      EXPECT_TRUE(a.ok) << c.text << ": " << a.error;
+    } else {
+      EXPECT_FALSE(a.ok) << c.text;
+      EXPECT_EQ(a.error, c.error) << c.text;
+    }
+    EXPECT_EQ(h.fake.shell.window("main")->title, "") << c.text;
+  }
+  // A command without arguments does not run on text that is not JSON.
+  Harness h;
+  EXPECT_FALSE(h.call_text("quit_app", "{").ok);
+  EXPECT_TRUE(h.fake.loop.exit_requests.empty());
+}
+
+TEST(Dispatcher, TitlesAreCutTo4096CharactersNeverInsideOne) {
+  struct Case {
+    std::string title;
+    std::string shown;
+  };
+  const std::string e_acute = "\xC3\xA9";
+  std::string e_4096;
+  for (int i = 0; i < 4096; ++i) e_4096 += e_acute;
+  std::string huge;  // 16 MiB
+  for (int i = 0; i < 8 * 1024 * 1024; ++i) huge += e_acute;
+  for (const Case& c : {Case{std::string(4096, 'x'), std::string(4096, 'x')},
+                        Case{std::string(4097, 'x'), std::string(4096, 'x')},
+                        Case{"a" + e_4096, "a" + e_4096.substr(0, 4095 * 2)},
+                        Case{huge, e_4096}}) {
+    Harness h;
+    ASSERT_TRUE(h.call("set_window_title", Json{{"title", c.title}}).ok);
+    EXPECT_EQ(h.fake.shell.window("main")->title, c.shown) << c.title.size() << " bytes";
+  }
 }
 
 TEST(Dispatcher, ExtraMembersAreIgnoredAndEmptyTitlesAreKept) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app_harness.h"
+#include "fifo_guard.h"
 
 namespace girandel::app {
 namespace {
@@ -249,6 +250,52 @@ TEST(TakeLaunchOpenFile, GivesTheFileOutOnceAndFailsOnAPoisonedState) {
   EXPECT_TRUE(h.call("take_launch_open_file").value.is_null());
   testing::poison(h.states.launch_file);
   EXPECT_EQ(h.call("take_launch_open_file").error, "Failed to lock launch open file state.");
+}
+
+TEST(SaveToPath, APathHoldingNulIsRefusedByEveryCommandThatTakesOne) {
+  FileHarness h;
+  const std::string path = h.dir.file("nul.txt") + std::string("\0.girx", 6);
+  for (const auto& [name, args] :
+       {std::pair{"save_text_file_to_path", Json{{"path", path}, {"content", "x"}}},
+        std::pair{"save_binary_file_to_path", Json{{"path", path}, {"bytes", {1, 2}}}}}) {
+    const Answer a = h.call(name, args);
+    EXPECT_EQ(a.error, "file name contained an unexpected NUL byte") << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(h.dir.path));
+  h.call("open_text_file_dialog");
+  EXPECT_EQ(h.fake.dialogs.open_requests.back().start_dir, "/home/u/Desktop");
+}
+
+TEST(SaveToPath, AFifoIsNotReplacedAndAReadOnlyFileNotOverwritten) {
+  FileHarness h;
+  const std::string fifo = h.dir.file("pipe.girx");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string read_only = h.dir.file("ro.girx");
+  testing::write(read_only, "keep");
+  ::chmod(read_only.c_str(), 0444);
+  EXPECT_EQ(h.call("save_text_file_to_path", Json{{"path", fifo}, {"content", "x"}}).error,
+            "Cannot save over a FIFO (named pipe): only a regular file can be replaced");
+  h.choose_save(read_only);
+  EXPECT_EQ(h.call("save_text_file_dialog", Json{{"fileName", "ro"}, {"content", "x"}}).error,
+            "Permission denied (os error 13)");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(testing::slurp(read_only), "keep");
+}
+
+TEST(OpenTextFileDialog, AFifoOrAFileOverTheProjectLimitIsRefusedAtOnce) {
+  FileHarness h;
+  const std::string fifo = h.dir.file("pipe.girx");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string big = h.dir.file("big.girx");
+  testing::write(big, "{}");
+  std::filesystem::resize_file(big, kMaxProjectFileBytes + 1);  // sparse: no time, no space
+  testing::FifoGuard guard({fifo});
+  h.choose_open(fifo);
+  EXPECT_EQ(h.call("open_text_file_dialog").error,
+            "Cannot read a FIFO (named pipe): only a regular file can be opened");
+  h.choose_open(big);
+  EXPECT_EQ(h.call("open_text_file_dialog").error, "The file is larger than 64 MiB");
+  EXPECT_FALSE(guard.released()) << "the open dialog's read waited on the FIFO";
 }
 
 }  // namespace

@@ -230,5 +230,40 @@ TEST(MenuEvents, TheIdReachesTheMainPageAsAJsonString) {
   EXPECT_EQ(h.fake.shell.scripts.size(), 2u);
 }
 
+TEST(NativeMenuCommands, AStageListLongerThanTheBoundIsRefusedAndNothingIsStoredOrBuilt) {
+  auto ids = [](size_t count) {
+    Json list = Json::array();
+    for (size_t i = 1; i <= count; ++i) list.push_back(i);
+    return list;
+  };
+  struct Case {
+    size_t stages;
+    size_t enabled;
+    std::string error;  // empty: accepted
+  };
+  for (const Case& c : {Case{1000, 1000, ""},
+                        Case{1001, 2, "stageIds holds 1001 ids; at most 1000 are accepted."},
+                        Case{20000, 2, "stageIds holds 20000 ids; at most 1000 are accepted."},
+                        Case{3, 1001,
+                             "addPlanetEnabledStageIds holds 1001 ids; at most 1000 are "
+                             "accepted."}}) {
+    Harness h;
+    const Answer a = h.call("set_native_menu_stage_ids",
+                            Json{{"stageIds", ids(c.stages)}, {"canAddPlanet", true},
+                                 {"canAddPlanetary", true},
+                                 {"addPlanetEnabledStageIds", ids(c.enabled)}});
+    const auto stored = h.states.menu.with_lock([](NativeMenu& s) { return s.stage_ids; });
+    if (c.error.empty()) {
+      EXPECT_EQ(a.value, true) << a.error;
+      EXPECT_EQ(stored->size(), c.stages);
+      EXPECT_EQ(h.fake.shell.installed_menus.size(), 1u);
+    } else {
+      EXPECT_EQ(a.error, c.error);
+      EXPECT_EQ(*stored, std::vector<uint32_t>{1});
+      EXPECT_TRUE(h.fake.shell.installed_menus.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace girandel::app

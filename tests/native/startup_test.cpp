@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/window_state.h"
 #include "app_harness.h"
+#include "fifo_guard.h"
 
 namespace girandel::app {
 namespace {
@@ -146,6 +147,10 @@ TEST(SetUp, AStoredSizeOfAtLeast320By240IsRestoredAndTheWindowMaximized) {
                         Case{R"({"width": 1024})", std::nullopt},
                         Case{R"({"width": 319, "height": 800})", std::nullopt},
                         Case{R"({"width": 1024.0, "height": 768})", std::nullopt},
+                        // Held to a sane maximum, read without overflow.
+                        Case{R"({"width": 100000, "height": 100000})", PhysicalSize{16384, 16384}},
+                        Case{"[4294967295, 4294967295]", PhysicalSize{16384, 16384}},
+                        Case{"[4294967296, 768]", std::nullopt},
                         Case{"", std::nullopt}}) {
     StartHarness h;
     if (!c.text.empty()) h.store(c.text);
@@ -284,6 +289,35 @@ TEST(MainWindow, AuxiliaryWindowsFollowItsMinimizeRestoreAndFocus) {
   h.fake.shell.raise("main", WindowEvent{WindowEventKind::Focused, /*focused=*/true});
   EXPECT_EQ(h.fake.shell.log,
             (std::vector<std::string>{"show about", "unminimize about", "focus about"}));
+}
+
+TEST(SetUp, AFifoOrAnOversizedWindowStateIsPassedOverWithoutWaiting) {
+  for (const bool fifo : {true, false}) {
+    StartHarness h;
+    std::filesystem::create_directories(h.config.path / "com.morvenda.girandel");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(h.state_file().c_str(), 0644), 0);
+    } else {
+      testing::write(h.state_file(), std::string(64 * 1024, ' ') + "[1000, 700]");
+    }
+    testing::FifoGuard guard({h.state_file()});
+    h.start();
+    EXPECT_FALSE(guard.released()) << "the start waited on the FIFO";
+    EXPECT_EQ(std::count(h.fake.shell.log.begin(), h.fake.shell.log.end(), "set_inner_size main"), 0);
+    EXPECT_TRUE(h.fake.shell.window_exists("splash"));
+  }
+}
+
+TEST(LaunchFile, AFileOverTheProjectLimitIsNotHeld) {
+  TempDir dir;
+  testing::write(dir.file("big.girx"), "{}");
+  std::filesystem::resize_file(dir.file("big.girx"), kMaxProjectFileBytes + 1);
+  testing::write(dir.file("limit.girx"), "{}");
+  std::filesystem::resize_file(dir.file("limit.girx"), kMaxProjectFileBytes);
+  EXPECT_EQ(read_launch_file(dir.file("big.girx")), std::nullopt);
+  const auto at_limit = read_launch_file(dir.file("limit.girx"));
+  ASSERT_TRUE(at_limit);
+  EXPECT_EQ(at_limit->content.size(), kMaxProjectFileBytes);
 }
 
 }  // namespace

@@ -66,12 +66,17 @@ class FakeFileDialogs : public FileDialogs {
  public:
   std::optional<std::string> save(const FileDialogRequest& request) override {
     save_requests.push_back(request);
+    if (while_open) while_open();
     return next(save_answers);
   }
   std::optional<std::string> open(const FileDialogRequest& request) override {
     open_requests.push_back(request);
+    if (while_open) while_open();
     return next(open_answers);
   }
+
+  // Runs while the dialog is open, as the event loop's nested loop runs other work.
+  std::function<void()> while_open;
 
   // Nothing queued means the user cancels.
   std::deque<std::optional<std::string>> save_answers;
@@ -92,9 +97,13 @@ class FakeTaskDialog : public TaskDialog {
  public:
   Result<TaskButton> show(const TaskDialogConfig& config) override {
     shown.push_back(config);
+    if (while_open) while_open();
     if (failure) return make_error(*failure);
     return answer;
   }
+
+  // Runs while the dialog is open, as the event loop's nested loop runs other work.
+  std::function<void()> while_open;
 
   TaskButton answer = TaskButton::Cancel;
   std::optional<std::string> failure;

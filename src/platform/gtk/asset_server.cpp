@@ -112,4 +112,17 @@ Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path) 
   return asset;
 }
 
+SchemeAnswer answer_scheme_request(const AssetTable& table, std::string_view uri) {
+  auto plain = [](int status, const char* reason) {
+    return SchemeAnswer{status, reason, "text/plain; charset=utf-8", std::string(reason) + "\n"};
+  };
+  const auto path = asset_path_for_uri(uri);
+  if (!path || !find_asset(table, *path)) return plain(404, "Not Found");
+  auto asset = serve_asset(table, *path);
+  if (!asset) return plain(500, "Internal Server Error");
+  std::string type = asset->content_type;
+  if (type.rfind("text/", 0) == 0) type += "; charset=utf-8";
+  return SchemeAnswer{200, "OK", std::move(type), std::move(asset->bytes)};
+}
+
 }  // namespace girandel::platform::gtk

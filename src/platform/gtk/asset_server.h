@@ -39,4 +39,15 @@ const AssetEntry* find_asset(const AssetTable& table, std::string_view path);
 // do not decompress to the recorded size.
 Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path);
 
+// The whole answer to a request of the app scheme. Every request gets one of ours, a missing
+// or undecodable path a plain 404: left to WebKit, a failed request shows its own error page,
+// with the decoded path as markup, without the page's policy, and with the bridge in it.
+struct SchemeAnswer {
+  int status = 200;
+  std::string reason;
+  std::string content_type;  // with "; charset=utf-8" for text
+  std::string bytes;
+};
+SchemeAnswer answer_scheme_request(const AssetTable& table, std::string_view uri);
+
 }  // namespace girandel::platform::gtk

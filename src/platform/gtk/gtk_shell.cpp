@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -30,12 +31,32 @@ struct GtkShell::Window {
   bool mapped = false;
   PhysicalSize last_size{};
   WindowEventHandler handler;
+  // Only the bridge in the main frame knows it; the raw message handler, reachable from any
+  // frame, is answered only when a message carries it.
+  std::string bridge_token;
+  bool document_served = false;
 };
 
 namespace {
 
 bool is_web_uri(std::string_view uri) {
   return uri.substr(0, 7) == "http://" || uri.substr(0, 8) == "https://";
+}
+
+// The work area of the window's monitor, else of the display's first; in logical pixels.
+GdkRectangle work_area(GtkWidget* widget) {
+  constexpr int kFallbackSide = 16384;
+  GdkRectangle area{0, 0, kFallbackSide, kFallbackSide};
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkMonitor* monitor = nullptr;
+  if (GdkWindow* gdk = gtk_widget_get_window(widget))
+    monitor = gdk_display_get_monitor_at_window(display, gdk);
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  if (area.width <= 0 || area.height <= 0) area = GdkRectangle{0, 0, kFallbackSide, kFallbackSide};
+  return area;
 }
 
 int scale_of(const GtkShell::Window& window) {
@@ -79,27 +100,18 @@ struct ShellCallbacks {
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* shell = static_cast<GtkShell*>(data);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    auto path = asset_path_for_uri(uri ? uri : "");
-    auto asset = path ? serve_asset(*shell->options_.assets, *path)
-                      : Result<ServedAsset>(make_error("Not found"));
-    if (!asset) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
-    const gint64 size = static_cast<gint64>(asset->bytes.size());
-    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+    SchemeAnswer answer = answer_scheme_request(*shell->options_.assets, uri ? uri : "");
+    const gint64 size = static_cast<gint64>(answer.bytes.size());
+    GBytes* bytes = g_bytes_new(answer.bytes.data(), answer.bytes.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status),
+                                          answer.reason.c_str());
+    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    std::string content_type = asset->content_type;
-    if (content_type.rfind("text/", 0) == 0) content_type += "; charset=utf-8";
-    soup_message_headers_append(headers, "Content-Type", content_type.c_str());
+    soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     if (!shell->options_.content_security_policy.empty()) {
       soup_message_headers_append(headers, "Content-Security-Policy",
@@ -108,6 +120,23 @@ struct ShellCallbacks {
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
+  }
+
+  // WebKit's own error page would show the failed address as markup and carry the bridge.
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+    return TRUE;
+  }
+
+  // Commands are answered only while the main frame holds a document we served whole (status
+  // 200 from the app scheme); a 404 of ours or anything else does not count.
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    window->document_served = uri && is_app_uri(uri) && response &&
+                              webkit_uri_response_get_status_code(response) == 200;
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -149,31 +178,30 @@ struct ShellCallbacks {
     const char* raw_uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->view));
     const std::string page_url = raw_uri ? raw_uri : "";
     GtkShell* shell = window->shell;
-    if (!is_app_uri(page_url) || shell->windows_.count(window->label) == 0 ||
-        !shell->command_handler_) {
-      pending->settle(false, "Commands are answered only for the program's own pages");
+    const char* refused = "Commands are answered only for the program's own pages";
+    if (!is_app_uri(page_url) || !window->document_served ||
+        shell->windows_.count(window->label) == 0 || !shell->command_handler_) {
+      pending->settle(false, refused);
       return TRUE;
     }
     if (!jsc_value_is_string(value)) {
-      pending->settle(false, "Malformed command message");
+      pending->settle(false, refused);
       return TRUE;
     }
     // A byte list makes this text large: it is copied once, into the call.
     std::unique_ptr<char, decltype(&g_free)> raw(jsc_value_to_string(value), &g_free);
     const std::string_view text = raw ? std::string_view(raw.get()) : std::string_view();
-    const size_t line_end = text.find('\n');
-    const nlohmann::json name = line_end == std::string_view::npos
-                                    ? nlohmann::json()
-                                    : nlohmann::json::parse(text.substr(0, line_end), nullptr, false);
-    if (!name.is_string()) {
-      pending->settle(false, "Malformed command message");
+    auto message = parse_bridge_message(text, window->bridge_token);
+    if (!message) {
+      // Without the token it did not come from the bridge of the main frame.
+      pending->settle(false, message.error());
       return TRUE;
     }
     CommandCall call;
     call.window_label = window->label;
     call.page_url = page_url;
-    call.name = name.get<std::string>();
-    call.args_json.assign(text.substr(line_end + 1));
+    call.name = std::move(message->name);
+    call.args_json.assign(message->args_json);
     raw.reset();
     shell->command_handler_(call, [pending](bool ok, const std::string& payload) {
       pending->settle(ok, payload);
@@ -325,8 +353,9 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   }
 
   window.content = webkit_user_content_manager_new();
+  window.bridge_token = new_bridge_token();
   WebKitUserScript* bridge = webkit_user_script_new(
-      std::string(bridge_init_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      bridge_init_script(window.bridge_token).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(window.content, bridge);
   webkit_user_script_unref(bridge);
@@ -351,6 +380,10 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(&ShellCallbacks::on_decide_policy),
                    &window);
   g_signal_connect(window.view, "create", G_CALLBACK(&ShellCallbacks::on_create), &window);
+  g_signal_connect(window.view, "load-failed", G_CALLBACK(&ShellCallbacks::on_load_failed),
+                   &window);
+  g_signal_connect(window.view, "load-changed", G_CALLBACK(&ShellCallbacks::on_load_changed),
+                   &window);
   g_signal_connect(window.view, "permission-request",
                    G_CALLBACK(&ShellCallbacks::on_permission_request), &window);
 
@@ -496,8 +529,15 @@ Status GtkShell::set_inner_size(const std::string& label, PhysicalSize size) {
   auto window = find(label);
   if (!window) return make_error(window.error());
   const int scale = scale_of(**window);
-  const int width = std::max(1, static_cast<int>(std::ceil(double(size.width) / scale)));
-  const int height = std::max(1, static_cast<int>(std::ceil(double(size.height) / scale)));
+  // Held to the screen: a size from a file or a page may be anything up to 2^32 - 1, which
+  // neither fits GTK's int nor makes a window anyone can use.
+  const GdkRectangle area = work_area((*window)->window);
+  auto logical = [scale](uint32_t physical, int limit) {
+    const double wanted = std::ceil(double(physical) / scale);
+    return static_cast<int>(std::clamp(wanted, 1.0, double(std::max(limit, 1))));
+  };
+  const int width = logical(size.width, area.width);
+  const int height = logical(size.height, area.height);
   GtkWindow* gtk = GTK_WINDOW((*window)->window);
   if (!gtk_widget_get_realized((*window)->window)) gtk_window_set_default_size(gtk, width, height);
   gtk_window_resize(gtk, width, height);

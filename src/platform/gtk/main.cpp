@@ -10,6 +10,7 @@
 #include "app/dispatcher.h"
 #include "app/startup.h"
 #include "platform/asset_table.h"
+#include "platform/files.h"
 #include "platform/gtk/gio_launcher.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_event_loop.h"
@@ -37,6 +38,7 @@ std::vector<std::string> registry_files(const platform::Environment& environment
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ignore_file_size_limit_signal();
   g_set_prgname(std::string(app::kPackageName).c_str());
   gtk_init(&argc, &argv);
   g_set_application_name(std::string(app::kProductName).c_str());

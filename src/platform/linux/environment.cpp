@@ -25,7 +25,7 @@ std::optional<std::string> ProcessEnvironment::desktop_dir() const {
   const auto home = variable("HOME");
   if (!home || home->empty()) return std::nullopt;
   if (auto config = config_dir()) {
-    if (auto text = read_text_file(*config + "/user-dirs.dirs")) {
+    if (auto text = read_text_file(*config + "/user-dirs.dirs", 1024u * 1024u)) {
       if (auto dir = desktop_dir_from_user_dirs(*text, *home)) return dir;
     }
   }

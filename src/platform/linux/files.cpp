@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -55,21 +56,73 @@ std::string system_error_text(int error_number) {
          ")";
 }
 
+void ignore_file_size_limit_signal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+namespace {
+
+bool holds_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// What a path names when it is neither a regular file nor a folder.
+std::string special_file_kind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a special file";
+}
+
+std::string size_text(size_t bytes) {
+  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// The file a save may replace: `path` itself, or the regular file a live link leads to; or
+// the reason why nothing may be written there.
+Result<std::string> save_target(const std::string& path) {
+  struct stat link_stat {};
+  if (::lstat(path.c_str(), &link_stat) != 0) {
+    // A new name; a missing folder is the temporary file's own error.
+    if (errno == ENOENT) return path;
+    return errno_error(errno);
+  }
+  std::string target = path;
+  if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved) != nullptr) {
+    target = resolved;
+  } else if (S_ISLNK(link_stat.st_mode)) {
+    if (errno == ENOENT) return make_error("Cannot save through a symbolic link that leads nowhere");
+    return errno_error(errno);
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return errno_error(errno);
+  if (S_ISDIR(st.st_mode)) return errno_error(EISDIR);
+  if (!S_ISREG(st.st_mode))
+    return make_error("Cannot save over " + special_file_kind(st.st_mode) +
+                      ": only a regular file can be replaced");
+  // Renaming needs only the folder's permission; the file's own must allow writing too. Root
+  // passes the access check, so a file nobody may write counts as read-only for it as well.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno_error(errno);
+  if ((st.st_mode & 0222) == 0) return errno_error(EACCES);
+  return target;
+}
+
+}  // namespace
+
 Status write_file_replacing(const std::string& path, std::span<const uint8_t> bytes) {
+  if (holds_nul(path)) return make_error(std::string(kNulInPathError));
   if (path.empty()) return errno_error(ENOENT);
 
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  std::string target = path;
-  if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-
+  auto checked = save_target(path);
+  if (!checked) return Error{checked.error()};
+  const std::string& target = *checked;
   struct stat old_stat {};
   const bool exists = ::stat(target.c_str(), &old_stat) == 0;
-  if (exists && S_ISDIR(old_stat.st_mode)) return errno_error(EISDIR);
 
   const std::string temp = temp_name_beside(target);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno_error(errno);
 
+  // Every failure from here on closes and removes the temporary file.
   auto fail = [&](int error_number) -> Status {
     ::close(fd);
     ::unlink(temp.c_str());
@@ -111,28 +164,43 @@ Status write_file_replacing(const std::string& path, std::string_view text) {
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-Result<std::string> read_file_bytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::string> read_file_bytes(const std::string& path, size_t max_bytes) {
+  if (holds_nul(path)) return make_error(std::string(kNulInPathError));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno_error(errno);
+  auto fail = [fd](Error error) -> Result<std::string> {
+    ::close(fd);
+    return error;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(errno_error(errno));
+  if (S_ISDIR(st.st_mode)) return fail(errno_error(EISDIR));
+  if (!S_ISREG(st.st_mode))
+    return fail(make_error("Cannot read " + special_file_kind(st.st_mode) +
+                           ": only a regular file can be opened"));
+  const Error too_large = make_error("The file is larger than " + size_text(max_bytes));
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return fail(too_large);
   std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error_number = errno;
-      ::close(fd);
-      return errno_error(error_number);
+      return fail(errno_error(errno));
     }
     if (got == 0) break;
+    // The file may grow while it is read.
+    if (static_cast<size_t>(got) > max_bytes - out.size()) return fail(too_large);
     out.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
   return out;
 }
 
-Result<std::string> read_text_file(const std::string& path) {
-  auto bytes = read_file_bytes(path);
+Result<std::string> read_text_file(const std::string& path, size_t max_bytes) {
+  auto bytes = read_file_bytes(path, max_bytes);
   if (!bytes) return bytes;
   if (!is_valid_utf8(*bytes)) return make_error("stream did not contain valid UTF-8");
   return bytes;
@@ -140,16 +208,18 @@ Result<std::string> read_text_file(const std::string& path) {
 
 bool is_regular_file(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !holds_nul(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 Result<std::string> canonical_path(const std::string& path) {
+  if (holds_nul(path)) return make_error(std::string(kNulInPathError));
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved) == nullptr) return errno_error(errno);
   return std::string(resolved);
 }
 
 Status create_directories(const std::string& path) {
+  if (holds_nul(path)) return make_error(std::string(kNulInPathError));
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) return errno_error(error.value());

@@ -8,6 +8,9 @@ namespace girandel::platform::linux_impl {
 
 namespace {
 
+// Read at every start; an installer writes a few lines.
+constexpr size_t kMaxIniBytes = 1024u * 1024u;
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
     s.remove_prefix(1);
@@ -78,7 +81,7 @@ IniRegistry::IniRegistry(std::vector<std::string> files) : files_(std::move(file
 std::optional<RegistryValue> IniRegistry::read(const std::string& key,
                                                const std::string& name) const {
   for (const auto& file : files_) {
-    auto text = read_text_file(file);
+    auto text = read_text_file(file, kMaxIniBytes);
     if (!text) continue;
     const auto values = parse_ini_registry(*text);
     if (auto it = values.find({key, name}); it != values.end()) return it->second;

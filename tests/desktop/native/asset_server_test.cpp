@@ -125,5 +125,70 @@ TEST(FileDialogHelpers, PatternsIgnoreCaseAndTypedNamesGetTheFiltersExtension) {
   EXPECT_EQ(with_default_extension("/home/u/part", nullptr), "/home/u/part");
 }
 
+TEST(SchemeAnswers, UnknownPathsGetAPlainNotFoundOfOursWithNothingOfTheRequestInIt) {
+  Table t({{"/bad.js", ""}, {"/index.html", "<p>ok</p>"}});
+  t.entries[0].size = 10;  // stored bytes that do not decompress to the recorded size
+  struct Case {
+    std::string uri;
+    int status;
+    std::string content_type;
+    std::string bytes;
+  };
+  const std::string hostile =
+      "girandel://localhost/x%3Cimg%20src=y%20onerror=%22__GIRANDEL_SHELL__.invoke(1)%22%3E";
+  for (const Case& c : {
+           Case{"girandel://localhost/", 200, "text/html; charset=utf-8", "<p>ok</p>"},
+           Case{hostile, 404, "text/plain; charset=utf-8", "Not Found\n"},
+           Case{"girandel://localhost/x<img src=y onerror=alert(1)>", 404,
+                "text/plain; charset=utf-8", "Not Found\n"},
+           Case{"girandel://localhost/%zz", 404, "text/plain; charset=utf-8", "Not Found\n"},
+           Case{"girandel://elsewhere/index.html", 404, "text/plain; charset=utf-8",
+                "Not Found\n"},
+           Case{"girandel://localhost/bad.js", 500, "text/plain; charset=utf-8",
+                "Internal Server Error\n"},
+       }) {
+    const SchemeAnswer answer = answer_scheme_request(t.table, c.uri);
+    EXPECT_EQ(answer.status, c.status) << c.uri;
+    EXPECT_EQ(answer.content_type, c.content_type) << c.uri;
+    EXPECT_EQ(answer.bytes, c.bytes) << c.uri;
+  }
+}
+
+TEST(BridgeMessages, OnlyMessagesCarryingTheWindowsTokenAreCalls) {
+  const std::string token = new_bridge_token();
+  ASSERT_EQ(token.size(), 32u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(new_bridge_token(), token);
+  // The script holds the token as a JSON string and nothing of it is reachable as a property.
+  const std::string script = bridge_init_script(token);
+  EXPECT_NE(script.find("const token = \"" + token + "\";"), std::string::npos);
+
+  const std::string text = token + "\n\"save_text_file_to_path\"\n{\"a\":1}";
+  const auto call = parse_bridge_message(text, token);
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->name, "save_text_file_to_path");
+  EXPECT_EQ(call->args_json, "{\"a\":1}");
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::string refused = "Commands are answered only for the program's own pages";
+  for (const Case& c : {
+           // What a frame without the bridge can post through the raw handler.
+           Case{"\"save_text_file_to_path\"\n{\"path\":\"x\"}", refused},
+           Case{"0" + token.substr(1) + "\n\"quit_app\"\n{}", refused},
+           Case{token + "x\n\"quit_app\"\n{}", refused},
+           Case{"\n\"quit_app\"\n{}", refused},
+           Case{"", refused},
+           Case{token + "\n\"quit_app\"", "Malformed command message"},
+           Case{token + "\nquit_app\n{}", "Malformed command message"},
+       }) {
+    const auto message = parse_bridge_message(c.text, token);
+    ASSERT_FALSE(message) << c.text;
+    EXPECT_EQ(message.error(), c.error) << c.text;
+  }
+  EXPECT_FALSE(parse_bridge_message("\n\"quit_app\"\n{}", ""));
+}
+
 }  // namespace
 }  // namespace girandel::platform::gtk

@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using girandel::app::ArgKind;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto args = girandel::app::Json::parse(text, nullptr, false);
-  const auto fast = girandel::app::parse_command_args(text);
-  if (args.is_discarded() != fast.is_discarded()) std::abort();
+  const auto parsed = girandel::app::parse_command_args(text);
+  if (args.is_discarded() != !parsed.ok()) std::abort();
   if (args.is_discarded()) return 0;
+  const auto& fast = *parsed;
   for (ArgKind kind : {ArgKind::Text, ArgKind::OptionalText, ArgKind::Flag, ArgKind::U32,
                        ArgKind::U64, ArgKind::OptionalU64, ArgKind::U32List, ArgKind::ByteList,
                        ArgKind::OptionalTextList}) {

@@ -1,5 +1,7 @@
 // A stand-in page for the desktop tests: it paints, says it is ready, calls every command and
-// shows what it saw in the main window's title, where the tests read it.
+// writes what it saw to report.json in the working folder, where the tests read it (a title
+// holds at most 4,096 characters). A launch file {"scenario": name} runs one of the hostile
+// scenarios below instead of the command tour.
 const shell = window.__GIRANDEL_SHELL__;
 const kind = typeof window.__GIRANDEL_AUX_KIND__ === 'string' ? window.__GIRANDEL_AUX_KIND__ : 'main';
 const report = {
@@ -18,7 +20,7 @@ const call = async (name, args) => {
 
 const publish = () => {
   if (kind !== 'main') return Promise.resolve();
-  return call('set_window_title', { title: 'girandel-test:' + JSON.stringify(report) });
+  return call('save_text_file_to_path', { path: 'report.json', content: JSON.stringify(report) });
 };
 
 const paint = () => {
@@ -118,6 +120,56 @@ const onKey = async (event) => {
   publish();
 };
 
+// What the raw message handler of a frame answers to a call that did not come through the
+// bridge: a well-formed message, only without the bridge's token.
+const rawCall = (target, path) => new Promise((resolve) => {
+  const handlers = target.webkit && target.webkit.messageHandlers;
+  const handler = handlers && handlers.girandel;
+  if (!handler) { resolve('no handler'); return; }
+  handler.postMessage('"save_text_file_to_path"\n' + JSON.stringify({ path, content: 'raw' }))
+    .then((reply) => resolve('answered: ' + reply), (error) => resolve('rejected: ' + error));
+});
+
+const scenarios = {
+  // A page of ours in an iframe and the main frame both posting past the bridge, then a
+  // navigation to an unknown path whose text is markup calling the bridge.
+  inject: async () => {
+    const frame = document.createElement('iframe');
+    const loaded = new Promise((resolve) => { frame.onload = resolve; });
+    frame.src = '/splash.html';
+    document.body.appendChild(frame);
+    await loaded;
+    report.rawFrame = await rawCall(frame.contentWindow, 'raw-frame.txt');
+    report.rawTop = await rawCall(window, 'raw-top.txt');
+    await publish();
+    location.href = 'girandel://localhost/x<img src=y onerror="__GIRANDEL_SHELL__.invoke(\'save_text_file_to_path\',{path:\'injected.txt\',content:\'x\'})">';
+  },
+  // A 16 MiB title, in two-byte characters.
+  title: async () => {
+    report.hugeTitle = await call('set_window_title', { title: 'girandel-test:' + '\u00e9'.repeat(8 * 1024 * 1024) });
+    await publish();
+  },
+  // Thousands of questions at once, then many open dialogs at once; the tests answer the one
+  // dialog that opens each time.
+  questions: async () => {
+    const burst = async (field, count, name, args) => {
+      const tally = {};
+      report[field] = tally;
+      let answered = 0;
+      await Promise.all(Array.from({ length: count }, () => call(name, args).then((answer) => {
+        const key = answer.ok ? String(answer.value) : 'error: ' + answer.error;
+        tally[key] = (tally[key] || 0) + 1;
+        answered += 1;
+        // All but the one whose dialog is open, and then all.
+        if (answered >= count - 1) return publish();
+        return null;
+      })));
+    };
+    await burst('unsaved', 2000, 'show_unsaved_changes_dialog', { projectName: 'p', lang: 'en' });
+    await burst('opened', 20, 'open_text_file_dialog', {});
+  },
+};
+
 const start = async () => {
   if (!shell) return;
   if (kind !== 'main') {
@@ -135,10 +187,19 @@ const start = async () => {
   window.addEventListener('girandel-native-menu', (event) => { report.menu.push(event.detail.id); publish(); });
   document.addEventListener('mousedown', () => { report.clicks += 1; publish(); });
   document.addEventListener('keydown', onKey);
+  await call('set_window_title', { title: 'girandel-test:main' });
+  const launch = await call('take_launch_open_file', {});
+  const scenario = launch.ok && launch.value ? JSON.parse(launch.value.content).scenario : null;
   // Long enough for the tests to see the splash window first.
   await new Promise((resolve) => setTimeout(resolve, 1500));
   report.commands.frontend_ready = await call('frontend_ready', {});
   report.ready = true;
+  if (scenarios[scenario]) {
+    report.scenario = scenario;
+    await publish();
+    await scenarios[scenario]();
+    return;
+  }
   await exercise();
   await probeSecurity();
   await publish();
