@@ -128,7 +128,7 @@ class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
     def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False,
-                 args=(), scenario=None, prepare=None):
+                 scenario=None, prepare=None, extra_args=(), arrange=None):
         self.display = display
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
@@ -139,22 +139,24 @@ class Program:
                 f.write(f"Installer Language={registry_lang}\n")
         if fake_browser:
             self.install_fake_browser()
-        if prepare:
+        if arrange:
             # It may set the home up further and answers the program to run.
-            program = prepare(self, program)
+            program = arrange(self, program)
         self.menu_dump = os.path.join(self.home, "menu.txt")
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8")
         self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
-        args = list(args)
+        args = list(extra_args)
         if scenario is not None:
             # The test page runs the scenario named in its launch file.
             launch = os.path.join(self.home, "scenario.girx")
             with open(launch, "w") as f:
                 json.dump({"scenario": scenario}, f)
             args.append(launch)
+        if prepare is not None:
+            prepare(self)
         # Bounded whatever the test does, so nothing can hang the run.
         self.process = subprocess.Popen(["timeout", "-k", "5", "90", program, *args], cwd=self.home,
                                         env=env, stdout=self.log, stderr=subprocess.STDOUT)
@@ -405,121 +407,20 @@ def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
 
     def written():
         return open(state_file).read() if os.path.exists(state_file) else None
-    text = wait_for(written, 5, "window-state.json")
+
+    def resized():
+        # Unmaximizing may write the window's size before the resize does; the last write counts.
+        text = written()
+        try:
+            return text if text and abs(json.loads(text)["width"] - 900) <= 2 else None
+        except ValueError:
+            return None
+    text = wait_for(resized, 10, "window-state.json with the new width")
     stored = json.loads(text)
     check(text == '{\n  "width": %d,\n  "height": %d\n}' % (stored["width"], stored["height"]),
           f"window-state.json is {text!r}")
     check(abs(stored["width"] - 900) <= 2 and abs(stored["height"] - 650) <= 40,
           f"stored {stored} after a resize to 900x650")
-
-
-def is_green(colour):
-    return all(abs(a - b) <= 4 for a, b in zip(colour, GREEN))
-
-
-def test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge(ctx):
-    program = ctx.start("inject", scenario="inject")
-    report = program.wait_report(lambda r: r.get("rawTop") is not None, 30,
-                                 "the raw message handler's answers")
-    refused = "Commands are answered only for the program's own pages"
-    for key in ("rawFrame", "rawTop"):
-        check(refused in report[key] or report[key] == "no handler",
-              f"{key}: a message without the bridge's token got {report[key]!r}")
-    # The page then goes to girandel://localhost/x<img src=y onerror="...invoke(...)">: our
-    # plain 404 replaces it (the green goes) and no script of that address runs.
-    shot = os.path.join(ctx.out_dir, "inject.png")
-
-    def page_replaced():
-        ctx.display.run(["import", "-window", "root", shot])
-        return not is_green(ctx.display.pixel(shot, 640, 420))
-    wait_for(page_replaced, 15, "the unknown address's answer to replace the page")
-    time.sleep(3)
-    for name in ("injected.txt", "raw-frame.txt", "raw-top.txt"):
-        check(program.file(name) is None, f"{name} was written")
-    check(program.process.poll() is None, "the program ended")
-
-
-def test_a_16_mib_title_is_cut_to_4096_characters(ctx):
-    program = ctx.start("title", scenario="title")
-    report = program.wait_report(lambda r: "hugeTitle" in r, 40, "set_window_title's answer")
-    check(report["hugeTitle"] == {"ok": True, "value": True}, f"{report['hugeTitle']}")
-    check(program.process.poll() is None, "the program ended")
-    title = program.title(program.main_window()[0])
-    check(title == PREFIX + "\u00e9" * (4096 - len(PREFIX)),
-          f"a title of {len(title)} characters: {title[:40]!r}...")
-
-
-def test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled(ctx):
-    program = ctx.start("questions", scenario="questions")
-    report = program.wait_report(lambda r: sum(r.get("unsaved", {}).values()) >= 1999, 40,
-                                 "1,999 answers while one question is open")
-    check(report["unsaved"] == {"cancel": 1999}, f"answers while the question is open: {report['unsaved']}")
-    questions = ctx.display.titled(lambda t: t == "Girandel")
-    check(len(questions) == 1, f"{len(questions)} question windows")
-    ctx.display.run(["xdotool", "windowactivate", "--sync", questions[0][0]], check_rc=False)
-    ctx.display.run(["xdotool", "key", "Return"])  # Yes, the default button
-    report = program.wait_report(
-        lambda r: sum(r["unsaved"].values()) == 2000 and sum(r.get("opened", {}).values()) >= 19,
-        20, "the question's answer and 19 of 20 open dialogs answered")
-    check(report["unsaved"] == {"cancel": 1999, "save": 1}, f"{report['unsaved']}")
-    check(report["opened"] == {"null": 19}, f"open dialogs while one is open: {report['opened']}")
-    choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
-                        10, "the open dialog")
-    check(len(choosers) == 1, f"{len(choosers)} dialogs: {choosers}")
-    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
-    ctx.display.run(["xdotool", "key", "Escape"])
-    report = program.wait_report(lambda r: sum(r["opened"].values()) == 20, 10,
-                                 "the cancelled open dialog's answer")
-    check(report["opened"] == {"null": 20}, f"{report['opened']}")
-    check(program.process.poll() is None, "the program ended")
-
-
-def test_stored_window_sizes_are_held_to_the_screen(ctx):
-    for index, stored in enumerate(('{"width": 100000, "height": 100000}',
-                                    "[4294967295, 4294967295]")):
-        def prepare(program, executable, text=stored):
-            folder = os.path.join(program.config, "com.morvenda.girandel")
-            os.makedirs(folder)
-            with open(os.path.join(folder, "window-state.json"), "w") as f:
-                f.write(text)
-            return executable
-        program = ctx.start(f"window-state-{index}", prepare=prepare)
-        program.wait_report(lambda r: r["ready"], 30, f"the page to be ready with {stored}")
-        main = program.main_window()
-        ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
-        wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 5,
-                 "the main window to leave the maximized state")
-        time.sleep(0.5)
-        _, _, _, width, height, _ = program.main_window()
-        check(320 <= width <= 1280 and 240 <= height <= 800,
-              f"with {stored} the normal size is {width}x{height}, not within the 1280x800 screen")
-        program.stop()
-
-
-def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
-    def prepare(program, executable):
-        folder = os.path.join(program.config, "com.morvenda.girandel")
-        os.makedirs(folder)
-        os.mkfifo(os.path.join(folder, "window-state.json"))
-        os.mkfifo(os.path.join(program.config, "girandel", "registry.ini"))
-        os.mkfifo(os.path.join(program.home, "pipe.girx"))
-        return executable
-    program = ctx.start("fifo", prepare=prepare)
-    program.wait_report(lambda r: r["ready"] and r["stayed"] is not None, 30,
-                        "the page with FIFOs as window-state.json and registry.ini")
-    program.key("o")
-    choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
-                        10, "the open dialog")
-    time.sleep(1)  # the chooser takes keys once it has drawn its folder
-    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
-    ctx.display.run(["xdotool", "key", "ctrl+l"])
-    ctx.display.run(["xdotool", "type", "--delay", "20", os.path.join(program.home, "pipe.girx")])
-    ctx.display.run(["xdotool", "key", "Return"])
-    report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
-                                 "the open dialog's answer for a FIFO")
-    check(report["dialog"] == {"ok": False, "error": "Cannot read a FIFO (named pipe): only a "
-                                                     "regular file can be opened"},
-          f"the open dialog answered {report['dialog']}")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -675,7 +576,7 @@ def test_a_launch_file_opens_at_start_with_its_name_in_the_title(ctx):
         with open(os.path.join(run.home, "três estágios.girx"), "w") as f:
             json.dump(LAUNCH_PROJECT, f)
         return program
-    program = ctx.start_app("launch", registry_lang="1033", args=["três estágios.girx"], prepare=write_project)
+    program = ctx.start_app("launch", registry_lang="1033", args=["três estágios.girx"], arrange=write_project)
     wait_app_ready(program)
     stages = wait_for(lambda: menu_entries("Tools", "Add planet"), 15, "the launch file's three stages")
     check([label for label, _ in stages] == ["Stage 1", "Stage 2", "Stage 3"], f"Add planet lists {stages}")
@@ -706,11 +607,118 @@ def test_the_user_guide_opens_through_the_launcher(ctx):
         with open(os.path.join(run.config, "mimeapps.list"), "a") as f:
             f.write("[Default Applications]\napplication/pdf=fake-viewer.desktop\n")
         return copy
-    program = ctx.start_app("guide", registry_lang="1033", prepare=beside_a_guide)
+    program = ctx.start_app("guide", registry_lang="1033", arrange=beside_a_guide)
     wait_app_ready(program)
     choose_menu_item("Help", "User's guide")
     opened = wait_for(lambda: program.file("opened-file.txt"), 15, "the launcher to start the PDF viewer")
     check(opened.decode().endswith("/app/docs/Girandel User's Guide.pdf"), f"the viewer got {opened!r}")
+
+
+def is_green(colour):
+    return all(abs(a - b) <= 4 for a, b in zip(colour, GREEN))
+
+
+def test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge(ctx):
+    program = ctx.start("inject", scenario="inject")
+    report = program.wait_report(lambda r: r.get("rawTop") is not None, 30,
+                                 "the raw message handler's answers")
+    refused = "Commands are answered only for the program's own pages"
+    for key in ("rawFrame", "rawTop"):
+        check(refused in report[key] or report[key] == "no handler",
+              f"{key}: a message without the bridge's token got {report[key]!r}")
+    # The page then goes to girandel://localhost/x<img src=y onerror="...invoke(...)">: our
+    # plain 404 replaces it (the green goes) and no script of that address runs.
+    shot = os.path.join(ctx.out_dir, "inject.png")
+
+    def page_replaced():
+        ctx.display.run(["import", "-window", "root", shot])
+        return not is_green(ctx.display.pixel(shot, 640, 420))
+    wait_for(page_replaced, 15, "the unknown address's answer to replace the page")
+    time.sleep(3)
+    for name in ("injected.txt", "raw-frame.txt", "raw-top.txt"):
+        check(program.file(name) is None, f"{name} was written")
+    check(program.process.poll() is None, "the program ended")
+
+
+def test_a_16_mib_title_is_cut_to_4096_characters(ctx):
+    program = ctx.start("title", scenario="title")
+    report = program.wait_report(lambda r: "hugeTitle" in r, 40, "set_window_title's answer")
+    check(report["hugeTitle"] == {"ok": True, "value": True}, f"{report['hugeTitle']}")
+    check(program.process.poll() is None, "the program ended")
+    title = program.title(program.main_window()[0])
+    check(title == PREFIX + "\u00e9" * (4096 - len(PREFIX)),
+          f"a title of {len(title)} characters: {title[:40]!r}...")
+
+
+def test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled(ctx):
+    program = ctx.start("questions", scenario="questions")
+    report = program.wait_report(lambda r: sum(r.get("unsaved", {}).values()) >= 1999, 40,
+                                 "1,999 answers while one question is open")
+    check(report["unsaved"] == {"cancel": 1999}, f"answers while the question is open: {report['unsaved']}")
+    questions = ctx.display.titled(lambda t: t == "Girandel")
+    check(len(questions) == 1, f"{len(questions)} question windows")
+    ctx.display.run(["xdotool", "windowactivate", "--sync", questions[0][0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "Return"])  # Yes, the default button
+    report = program.wait_report(
+        lambda r: sum(r["unsaved"].values()) == 2000 and sum(r.get("opened", {}).values()) >= 19,
+        20, "the question's answer and 19 of 20 open dialogs answered")
+    check(report["unsaved"] == {"cancel": 1999, "save": 1}, f"{report['unsaved']}")
+    check(report["opened"] == {"null": 19}, f"open dialogs while one is open: {report['opened']}")
+    choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
+                        10, "the open dialog")
+    check(len(choosers) == 1, f"{len(choosers)} dialogs: {choosers}")
+    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "Escape"])
+    report = program.wait_report(lambda r: sum(r["opened"].values()) == 20, 10,
+                                 "the cancelled open dialog's answer")
+    check(report["opened"] == {"null": 20}, f"{report['opened']}")
+    check(program.process.poll() is None, "the program ended")
+
+
+def test_stored_window_sizes_are_held_to_the_screen(ctx):
+    for index, stored in enumerate(('{"width": 100000, "height": 100000}',
+                                    "[4294967295, 4294967295]")):
+        def prepare(program, text=stored):
+            folder = os.path.join(program.config, "com.morvenda.girandel")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "window-state.json"), "w") as f:
+                f.write(text)
+        program = ctx.start(f"window-state-{index}", prepare=prepare)
+        program.wait_report(lambda r: r["ready"], 30, f"the page to be ready with {stored}")
+        main = program.main_window()
+        ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
+        wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 5,
+                 "the main window to leave the maximized state")
+        time.sleep(0.5)
+        _, _, _, width, height, _ = program.main_window()
+        check(320 <= width <= 1280 and 240 <= height <= 800,
+              f"with {stored} the normal size is {width}x{height}, not within the 1280x800 screen")
+        program.stop()
+
+
+def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
+    def prepare(program):
+        folder = os.path.join(program.config, "com.morvenda.girandel")
+        os.makedirs(folder)
+        os.mkfifo(os.path.join(folder, "window-state.json"))
+        os.mkfifo(os.path.join(program.config, "girandel", "registry.ini"))
+        os.mkfifo(os.path.join(program.home, "pipe.girx"))
+    program = ctx.start("fifo", prepare=prepare)
+    program.wait_report(lambda r: r["ready"] and r["stayed"] is not None, 30,
+                        "the page with FIFOs as window-state.json and registry.ini")
+    program.key("o")
+    choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
+                        10, "the open dialog")
+    time.sleep(1)  # the chooser takes keys once it has drawn its folder
+    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "ctrl+l"])
+    ctx.display.run(["xdotool", "type", "--delay", "20", os.path.join(program.home, "pipe.girx")])
+    ctx.display.run(["xdotool", "key", "Return"])
+    report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
+                                 "the open dialog's answer for a FIFO")
+    check(report["dialog"] == {"ok": False, "error": "Cannot read a FIFO (named pipe): only a "
+                                                     "regular file can be opened"},
+          f"the open dialog answered {report['dialog']}")
 
 
 TESTS = [
@@ -746,12 +754,13 @@ class Context:
 
     def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None):
         run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser,
-                      scenario=scenario, prepare=prepare)
+                      scenario, prepare)
         self.runs.append(run)
         return run
 
-    def start_app(self, name, registry_lang=None, args=(), prepare=None):
-        run = Program(self.display, self.app, self.out_dir, name, registry_lang, args=args, prepare=prepare)
+    def start_app(self, name, registry_lang=None, args=(), arrange=None):
+        run = Program(self.display, self.app, self.out_dir, name, registry_lang, extra_args=args,
+                      arrange=arrange)
         self.runs.append(run)
         return run
 
