@@ -231,6 +231,8 @@ describe('recording the 3D view', () => {
     assert.deepEqual(pick.args, { fileName: 'Untitled.webm', filterName: 'WEBM', filterExtensions: ['webm'] });
     assert.equal(log.calls.filter((c) => c.name.startsWith('start_webm')).length, 0);
     const file = join(dir, 'recorded.webm');
+    // Kept for a look when GIRANDEL_E2E_KEEP names a folder.
+    if (process.env.GIRANDEL_E2E_KEEP) writeFileSync(join(process.env.GIRANDEL_E2E_KEEP, 'recorded.webm'), Buffer.from(log.saved!));
     writeFileSync(file, Buffer.from(log.saved!));
     const probe = JSON.parse(
       execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration:stream=codec_name,width,height', '-of', 'json', file], { encoding: 'utf8' }),
