@@ -312,6 +312,9 @@ describe('keyboard shortcuts', () => {
     assert.ok(chooser);
     await page.keyboard.press('Control+f');
     assert.equal(await prevented(page, 'f'), true);
+    // Preferences open in the page's own dialog in web mode; it takes the page's shortcuts meanwhile.
+    await page.getByTestId('prefs-dialog').waitFor();
+    await page.getByTestId('prefs-cancel').click();
     // A letter of the other language's table keeps its browser meaning.
     await page.keyboard.press('Control+m');
     assert.equal(await prevented(page, 'm'), false);
