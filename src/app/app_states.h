@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/granted_save_paths.h"
 #include "app/guarded.h"
+#include "video/video_states.h"
 
 namespace girandel::app {
 
@@ -43,6 +45,10 @@ struct AppStates {
   Guarded<PendingLaunchOpenFile> launch_file;
   Guarded<NativeMenu> menu;
   Guarded<LastDialogDir> dialog_dir;
+  video::AviEncodingState avi;
+  video::AviEncoderConfigState encoder_config;
+  video::WebmEncodingState webm;
+  GrantedSavePaths granted_save_paths;
 };
 
 }  // namespace girandel::app

@@ -29,8 +29,10 @@ bool is_trusted_caller(const platform::Shell& shell, const Caller& caller) {
 Dispatcher::Dispatcher(platform::Platform& platform, AppStates& states)
     : gated_dialogs_(platform.dialogs, question_gate_),
       gated_task_dialog_(platform.task_dialog, question_gate_),
-      platform_{platform.shell,    platform.loop,     platform.pool,     gated_dialogs_,
-                gated_task_dialog_, platform.launcher, platform.registry, platform.environment},
+      gated_vfw_(platform.vfw, question_gate_),
+      platform_{platform.shell,    platform.loop,     platform.pool,        gated_dialogs_,
+                gated_task_dialog_, platform.launcher, platform.registry, platform.environment,
+                gated_vfw_,         platform.webm},
       states_(states),
       table_(command_table()) {}
 

@@ -14,6 +14,7 @@
 #include "app/command_args.h"
 #include "app/one_question.h"
 #include "platform/platform.h"
+#include "video/gated_video.h"
 
 namespace girandel::app {
 
@@ -88,6 +89,7 @@ class Dispatcher {
   QuestionGate question_gate_;
   GatedFileDialogs gated_dialogs_;
   GatedTaskDialog gated_task_dialog_;
+  video::GatedVideoForWindows gated_vfw_;
   platform::Platform platform_;
   AppStates& states_;
   std::vector<CommandEntry> table_;

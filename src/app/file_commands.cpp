@@ -93,7 +93,10 @@ Result<Json> pick_binary_file_save_path_dialog(CommandContext& c, const std::vec
   const auto path = c.platform.dialogs.save(request);
   if (!path) return Json(nullptr);
   remember_dialog_dir(c.states, *path);
-  return Json(platform::to_valid_utf8(*path));
+  std::string answered = platform::to_valid_utf8(*path);
+  // Only a path the user chose here may be written by a video session later.
+  if (answered == *path) c.states.granted_save_paths.grant(answered);
+  return Json(std::move(answered));
 }
 
 Result<Json> save_binary_file_to_path(CommandContext& c, const std::vector<ArgValue>& v) {

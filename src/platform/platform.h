@@ -10,6 +10,8 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/task_dialog.h"
+#include "platform/video_for_windows.h"
+#include "platform/webm_writer.h"
 
 namespace girandel::platform {
 
@@ -22,6 +24,8 @@ struct Platform {
   Launcher& launcher;
   const Registry& registry;
   const Environment& environment;
+  VideoForWindows& vfw;
+  WebmWriters& webm;
 };
 
 }  // namespace girandel::platform

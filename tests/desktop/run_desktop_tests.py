@@ -55,12 +55,18 @@ class Display:
         self.env.pop("WAYLAND_DISPLAY", None)
         # A session bus of its own, so the programs' accessibility trees (the native menu) can be
         # read and clicked through AT-SPI; the harness itself talks on it too.
+        # A runtime folder of its own too: the accessibility bus puts its socket there, and runs
+        # side by side (or another harness on the machine) would otherwise share one.
+        self.runtime = tempfile.mkdtemp(prefix="girandel-runtime-")
+        os.chmod(self.runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             capture_output=True, text=True, timeout=10)
+                             env=self.env, capture_output=True, text=True, timeout=10)
         address, pid = bus.stdout.split()[:2]
         self.bus_pid = int(pid)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
         os.environ["DISPLAY"] = self.name
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(out_dir, "openbox.log"), "w"))
@@ -100,11 +106,24 @@ class Display:
         inside = out[out.index("(") + 1:out.index(")")]
         return tuple(int(float(v)) for v in inside.split(",")[:3])
 
+    def bus_owner_pid(self, name):
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              f"string:{name}"], env=self.env, capture_output=True, text=True, timeout=5).stdout
+        words = out.split()
+        return int(words[-1]) if words and words[-1].isdigit() else None
+
     def stop(self):
-        try:
-            os.kill(self.bus_pid, 15)
-        except OSError:
-            pass
+        # The accessibility bus's launcher (started on demand by the session bus) outlives it.
+        launcher = self.bus_owner_pid("org.a11y.Bus")
+        for pid in (launcher, self.bus_pid):
+            if pid is None:
+                continue
+            try:
+                os.kill(pid, 15)
+            except OSError:
+                pass
+        shutil.rmtree(self.runtime, ignore_errors=True)
         for process in (self.wm, self.xvfb):
             process.terminate()
             try:
@@ -128,7 +147,7 @@ class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
     def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False,
-                 scenario=None, prepare=None, extra_args=(), arrange=None):
+                 scenario=None, prepare=None, extra_args=(), arrange=None, extra_env=None, bound_s=90):
         self.display = display
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
@@ -146,7 +165,7 @@ class Program:
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8")
+                   GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8", **(extra_env or {}))
         self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
         args = list(extra_args)
         if scenario is not None:
@@ -158,7 +177,7 @@ class Program:
         if prepare is not None:
             prepare(self)
         # Bounded whatever the test does, so nothing can hang the run.
-        self.process = subprocess.Popen(["timeout", "-k", "5", "90", program, *args], cwd=self.home,
+        self.process = subprocess.Popen(["timeout", "-k", "5", str(bound_s), program, *args], cwd=self.home,
                                         env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
     def install_fake_browser(self):
@@ -313,6 +332,11 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
         check(not bad["ok"] and bad["error"].startswith("invalid args `bytes` for command"),
               f"a byte list holding 256 answered {bad}")
         check(program.file("bridge-bad.bin") is None, "a refused byte list wrote a file")
+    if "get_installed_video_avi_encoders" not in pending:
+        want = [{"id": "msvc", "label": "Microsoft Video 1 - Low Resolution (MSVC)"},
+                {"id": "x264vfw", "label": "x264vfw - H.264/MPEG-4 AVC codec (x264)"}]
+        check(commands["get_installed_video_avi_encoders"] == {"ok": True, "value": want},
+              f"{commands['get_installed_video_avi_encoders']}")
     if "open_external_url" not in pending:
         check(not commands["open_external_url (run)"]["ok"], "an ftp URL was opened")
     # The fence around the page.
@@ -614,6 +638,182 @@ def test_the_user_guide_opens_through_the_launcher(ctx):
     check(opened.decode().endswith("/app/docs/Girandel User's Guide.pdf"), f"the viewer got {opened!r}")
 
 
+# ---------------------------------------------------------------------------------------------
+# The program itself, with the built page: the auxiliary windows opened from its native menu.
+
+def app_main_window(ctx):
+    # Titled after the product (and its project, once the page sets it); the splash is 300 x 300.
+    found = [w for w in ctx.display.titled(lambda t: t.endswith("Girandel")) if w[3] > 400]
+    return found[0] if found else None
+
+
+def start_aux_app(ctx, name):
+    # Xvfb has no GL: WebKit's compositing mode then leaves the windows of the real page
+    # unpainted after their first frame, so the program draws without it here.
+    program = ctx.start_app(name, extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}, bound_s=150)
+    wait_for(lambda: app_main_window(ctx), 40, "the program's main window with the editor")
+    # The page sends its language and stage list once it has mounted; the menu follows.
+    wait_for(lambda: program.menu_part("main"), 10, "the native menu")
+    # The splash closes and the main window takes the focus once the page has drawn.
+    wait_for(lambda: len(ctx.display.titled(lambda t: t.endswith("Girandel"))) == 1, 20, "the splash to close")
+    time.sleep(3.0)
+    return program
+
+
+def menu_text(program):
+    return open(program.menu_dump).read() if os.path.exists(program.menu_dump) else ""
+
+
+def menu_part(program, label):
+    dump = menu_text(program)
+    if f"[{label}]" not in dump:
+        return None
+    return dump.split(f"[{label}]", 1)[1].split("\n[", 1)[0]
+
+
+Program.menu_part = lambda self, label: menu_part(self, label)
+
+
+def keys_to(ctx, window_id, *keys):
+    if window_id is not None:
+        # Without --sync: a window the program keeps behind its auxiliary one may never report
+        # itself active.
+        ctx.display.run(["xdotool", "windowactivate", window_id], check_rc=False)
+        time.sleep(0.5)
+    for key in keys:
+        ctx.display.run(["xdotool", "key", "--clearmodifiers", key])
+        # A menu opened by its access key takes a moment to map and grab the keyboard.
+        time.sleep(1.0 if key.startswith("alt+") else 0.3)
+
+
+def wait_page_drawn(ctx, window):
+    """Until the page's own grey background shows where a new webview is first white."""
+    shot = os.path.join(ctx.out_dir, "aux-page.png")
+
+    def drawn():
+        x, y = client_origin(ctx, window[0])
+        ctx.display.run(["import", "-window", "root", "-crop", f"1x1+{x + 3}+{y + 200}", shot])
+        # A grey pixel may be written as gray(239) rather than srgb(239,239,239).
+        return set(ctx.display.pixel(shot, 0, 0)) == {239}
+    wait_for(drawn, 20, f"the {window[5]} page to be drawn")
+    time.sleep(0.5)
+
+
+def click_page(ctx, window, px, py):
+    """A click at (px, py) of the window's page."""
+    x, y = client_origin(ctx, window[0])
+    ctx.display.run(["xdotool", "mousemove", str(x + px), str(y + py)])
+    time.sleep(0.2)
+    ctx.display.run(["xdotool", "click", "1"])
+    time.sleep(0.4)
+
+
+def client_origin(ctx, window_id):
+    out = ctx.display.run(["xwininfo", "-id", window_id]).stdout
+    value = lambda key: int(out.split(key, 1)[1].split()[0])
+    return value("Absolute upper-left X:"), value("Absolute upper-left Y:")
+
+
+def menu_bar_shot(ctx, main, name):
+    shot = os.path.join(ctx.out_dir, name)
+    x, y = client_origin(ctx, main[0])
+    ctx.display.run(["import", "-window", "root", "-crop", f"{min(main[3], 400)}x22+{x}+{y}", shot])
+    return shot
+
+
+def differs(a, b):
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True, timeout=20)
+    return float(result.stderr.split()[0]) > 20
+
+
+AUX_MENU_KEYS = {
+    # File: End reaches Exit, the separator is skipped upwards.
+    "Preferências": ("alt+a", "f"),
+    "Exemplos": ("alt+a", "End", "Up", "Up", "Return"),
+    "Dados das engrenagens": ("alt+f", "g"),
+    "Sobre": ("alt+j", "End", "Return"),
+}
+
+AUX_MENU_PATHS = {
+    "Preferências": ("Arquivo", "Preferências"),
+    "Exemplos": ("Arquivo", "Exemplos"),
+    "Dados das engrenagens": ("Ferramentas", "Dados das engrenagens"),
+    "Sobre": ("Ajuda", "Sobre"),
+}
+
+
+def open_from_menu(ctx, main, title):
+    """Chooses the item by its access keys; a menu that missed the keys (a focus change at that
+    moment) is closed and the keys are sent again, and last the item's accessible action is used."""
+    for _ in range(3):
+        keys_to(ctx, main[0], *AUX_MENU_KEYS[title])
+        try:
+            return wait_for(lambda: ctx.display.titled(lambda t: t == title), 5, f"the {title} window")
+        except Failure:
+            keys_to(ctx, main[0], "Escape", "Escape")
+    choose_menu_item(*AUX_MENU_PATHS[title])
+    return wait_for(lambda: ctx.display.titled(lambda t: t == title), 15, f"the {title} window")
+
+
+AUX_SIZES = {"Preferências": (560, 405), "Exemplos": (460, 500), "Sobre": (600, 380)}
+
+
+def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
+    program = start_aux_app(ctx, "app-aux")
+    main = app_main_window(ctx)
+    enabled_bar = menu_bar_shot(ctx, main, "menu-bar-enabled.png")
+    for title, keys in AUX_MENU_KEYS.items():
+        windows = open_from_menu(ctx, main, title)
+        check(len(windows) == 1, f"{len(windows)} windows titled {title}")
+        if title in AUX_SIZES:
+            size = (windows[0][3], windows[0][4])
+            want = AUX_SIZES[title]
+            check(abs(size[0] - want[0]) <= 2 and abs(size[1] - want[1]) <= 2, f"{title} window is {size}, not {want}")
+        else:
+            # The gear data window fits itself to its form: at least its floor size.
+            def fitted():
+                w = ctx.display.titled(lambda t: t == title)
+                return w and w[0][3] >= 640 and w[0][4] >= 390
+            wait_for(fitted, 10, "the gear data window to fit its form")
+        # While it is open the main window takes nothing: its menu bar is drawn insensitive, and
+        # its menu keys open no second window.
+        check(differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-disabled.png")),
+              f"the main window's menu bar looks the same while {title} is open")
+        keys_to(ctx, main[0], *keys)
+        time.sleep(1.0)
+        check(len(ctx.display.titled(lambda t: t == title)) == 1, f"a second {title} window opened")
+        ctx.display.run(["wmctrl", "-i", "-c", windows[0][0]])
+        wait_for(lambda: not ctx.display.titled(lambda t: t == title), 5, f"the {title} window to close")
+        time.sleep(0.5)
+    check(not differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-again.png")),
+          "the main window's menu bar did not come back once the last window closed")
+
+
+def test_choices_in_aux_windows_reach_the_main_window(ctx):
+    program = start_aux_app(ctx, "app-choice")
+    main = app_main_window(ctx)
+    check(program.menu_part("main").startswith("\n_Arquivo\n"), f"menu {program.menu_part('main')!r}")
+    # Examples: the second tile loads the Ford Model T, whose three stages the menu then lists.
+    examples = open_from_menu(ctx, main, "Exemplos")
+    # The page's layout is fixed: two columns of 158 px tiles, 10 px apart, centred under the header.
+    wait_page_drawn(ctx, examples[0])
+    click_page(ctx, examples[0], 314, 154)
+    wait_for(lambda: not ctx.display.titled(lambda t: t == "Exemplos"), 5, "the examples window to close itself")
+    wait_for(lambda: "Planetária 2" in (program.menu_part("main") or ""), 10,
+             "the main window to load the example (the menu lists its stages)")
+    # Preferences: English on the language tab, then Ok; the main window's menu follows.
+    prefs = open_from_menu(ctx, main, "Preferências")
+    wait_page_drawn(ctx, prefs[0])
+    # The window's layout is fixed: the language tab, its first choice (English), then Ok.
+    click_page(ctx, prefs[0], 262, 24)
+    click_page(ctx, prefs[0], 38, 77)
+    click_page(ctx, prefs[0], 311, 379)
+    wait_for(lambda: not ctx.display.titled(lambda t: t == "Preferências"), 10, "Ok to close the preferences window")
+    wait_for(lambda: (program.menu_part("main") or "").startswith("\n_File\n"), 10,
+             "the main window's menu in English")
+    check(app_main_window(ctx) is not None, "the main window went away")
+
+
 def is_green(colour):
     return all(abs(a - b) <= 4 for a, b in zip(colour, GREEN))
 
@@ -742,6 +942,8 @@ APP_TESTS = [
     ("exit", test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all),
     ("launch-file", test_a_launch_file_opens_at_start_with_its_name_in_the_title),
     ("user-guide", test_the_user_guide_opens_through_the_launcher),
+    ("app-aux", test_aux_windows_open_from_the_native_menu_one_at_a_time),
+    ("app-choice", test_choices_in_aux_windows_reach_the_main_window),
 ]
 
 
@@ -754,13 +956,13 @@ class Context:
 
     def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None):
         run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser,
-                      scenario, prepare)
+                      scenario=scenario, prepare=prepare)
         self.runs.append(run)
         return run
 
-    def start_app(self, name, registry_lang=None, args=(), arrange=None):
+    def start_app(self, name, registry_lang=None, args=(), arrange=None, extra_env=None, bound_s=90):
         run = Program(self.display, self.app, self.out_dir, name, registry_lang, extra_args=args,
-                      arrange=arrange)
+                      arrange=arrange, extra_env=extra_env, bound_s=bound_s)
         self.runs.append(run)
         return run
 

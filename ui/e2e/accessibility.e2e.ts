@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseLanguage, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 
 interface AriaNode {
@@ -64,7 +64,7 @@ async function showEveryRow(page: Page) {
 }
 
 const switchToEnglish = async (page: Page) => {
-  await page.getByTestId('action-language').selectOption('en');
+  await chooseLanguage(page, 'en');
   await waitForText(page.getByTestId('section-geometry').locator('.win-data-title-btn'), /Basic parameters/);
 };
 

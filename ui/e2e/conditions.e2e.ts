@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseLanguage, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -56,10 +56,10 @@ describe('known speeds and the results messages', () => {
     await page.getByTestId('remove-speed-2').click();
     await waitForText(page.getByTestId('result-error'),
       'Erro: O sistema cinemático está subdeterminado. Adicione mais 1 velocidade conhecida ou acoplamento.');
-    await page.getByTestId('action-language').selectOption('en');
+    await chooseLanguage(page, 'en');
     await waitForText(page.getByTestId('result-error'), 'Error: The kinematic system is underdetermined. Add 1 more known velocity or coupling.');
     await waitForText(page.getByTestId('result-none'), 'No results');
-    await page.getByTestId('action-language').selectOption('pt');
+    await chooseLanguage(page, 'pt');
     await waitForText(page.getByTestId('result-none'), 'Sem resultados');
     await page.getByTestId('action-add-speed').click();
     await page.getByTestId('speed-member-2').selectOption('omega_a1');
@@ -75,7 +75,7 @@ describe('known speeds and the results messages', () => {
     await typeInto(page, 'ring-1', '81');
     await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: \S/);
     const english = (await errors(page))[0].replace('Error: Planetary 1: ', '');
-    await page.getByTestId('action-language').selectOption('pt');
+    await chooseLanguage(page, 'pt');
     await waitForText(page.getByTestId('result-error'), /^Erro: Planetária 1: \S/);
     // The assembly message itself is translated, not only its prefix.
     assert.notEqual((await errors(page))[0].replace('Erro: Planetária 1: ', ''), english);

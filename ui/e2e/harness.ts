@@ -6,7 +6,7 @@
 
 import { createReadStream } from 'node:fs';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -32,10 +32,14 @@ export interface StaticServer {
   close(): Promise<void>;
 }
 
+/** A test's own answer for some requests; true when it answered. */
+export type ExtraRoute = (req: IncomingMessage, res: ServerResponse) => boolean;
+
 /** Serves `root` on 127.0.0.1 at a free port; paths outside the root are refused. */
-export async function startStaticServer(root: string = distDir): Promise<StaticServer> {
+export async function startStaticServer(root: string = distDir, extra?: ExtraRoute): Promise<StaticServer> {
   const base = resolve(root);
   const server: Server = createServer(async (req, res) => {
+    if (extra?.(req, res)) return;
     try {
       const path = decodeURIComponent(new URL(req.url ?? '/', 'http://localhost').pathname);
       const file = normalize(join(base, path.endsWith('/') ? `${path}index.html` : path));
@@ -53,7 +57,12 @@ export async function startStaticServer(root: string = distDir): Promise<StaticS
   const { port } = server.address() as AddressInfo;
   return {
     url: `http://127.0.0.1:${port}/`,
-    close: () => new Promise<void>((done) => server.close(() => done())),
+    close: () =>
+      new Promise<void>((done) => {
+        server.close(() => done());
+        // A request a test left hanging must not hold the server open.
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -207,3 +216,25 @@ export async function chooseExample(page: Page, n: number | string, { dispatch =
   await press('menu-file-examples');
   await press(`menu-example-${n}`);
 }
+
+/** Opens the in-page preferences dialog (web mode) through File › Preferences. */
+export async function openPreferencesDialog(page: Page): Promise<void> {
+  await page.getByTestId('menu-file').click();
+  await page.getByTestId('menu-file-preferences').click();
+  await page.getByTestId('prefs-dialog').waitFor();
+}
+
+/** Chooses options in the preferences dialog, each as [tab, option test id], then presses Ok. */
+export async function choosePreferences(page: Page, choices: readonly (readonly [string, string])[]): Promise<void> {
+  await openPreferencesDialog(page);
+  for (const [tab, option] of choices) {
+    await page.getByTestId(`prefs-tab-${tab}`).click();
+    await page.getByTestId(option).check();
+  }
+  await page.getByTestId('prefs-ok').click();
+  await page.getByTestId('prefs-dialog').waitFor({ state: 'detached' });
+}
+
+/** Changes the page language as a user does in web mode: File › Preferences › Language, then Ok. */
+export const chooseLanguage = (page: Page, lang: 'pt' | 'en'): Promise<void> =>
+  choosePreferences(page, [['language', `prefs-lang-${lang}`]]);

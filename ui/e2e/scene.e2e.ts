@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core';
 import { builtInExamples } from '../src/editor/examples';
 import { planetColour, ringColour, sunColour } from '../src/view/palette';
 import { sceneBackground } from '../src/view/useSceneTheme';
-import { chooseExample, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, choosePreferences, openEditor, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 import { encodePng } from './pngWrite';
 import type { RgbaImage } from './png';
 import { colourSpread, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences } from './sceneShots';
@@ -141,7 +141,7 @@ describe('3D view in the editor', () => {
     await page.close();
   });
 
-  it('switches projection and look from the view controls, fitting the whole train in each projection', async () => {
+  it('switches projection and look from the preferences, fitting the whole train in each projection', async () => {
     const page = await openScene('solid');
     const inside = (img: RgbaImage, label: string) => {
       const box = drawnBounds(img, background);
@@ -151,26 +151,29 @@ describe('3D view in the editor', () => {
     const orthographic = await sceneShot(page);
     inside(orthographic, 'orthographic');
     const oldCanvas = await page.locator('canvas').elementHandle();
-    await page.getByTestId('view-projection').selectOption('perspective');
+    await choosePreferences(page, [['others', 'prefs-cameraProjection-perspective']]);
     // A new projection is a new canvas, fitted to the train.
     await page.waitForFunction((old) => !old?.isConnected && document.querySelector('canvas[data-scene-ready="true"]'), oldCanvas);
     await page.waitForTimeout(300);
     const perspective = await sceneShot(page);
     inside(perspective, 'perspective');
     assert.ok(drawnShare(perspective, background) > 0.05, 'the perspective view is drawn');
-    await page.getByTestId('view-appearance').selectOption('metallic');
-    await page.getByTestId('view-projection').selectOption('orthographic');
+    await choosePreferences(page, [['parts', 'prefs-gearAppearance-metallic'], ['others', 'prefs-cameraProjection-orthographic']]);
     await page.waitForSelector('canvas[data-scene-ready="true"]');
     const metallic = await sceneShot(page);
     inside(metallic, 'metallic orthographic');
     assert.ok(colourSpread(metallic, sunColour, background).share < colourSpread(orthographic, sunColour, background).share / 2,
       'the metallic look does not paint the sun in its solid colour');
     // Both are preferences, kept in the page storage for the next start.
-    await page.getByTestId('view-projection').selectOption('perspective');
+    await choosePreferences(page, [['others', 'prefs-cameraProjection-perspective']]);
     await page.reload();
     await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
-    assert.deepEqual([await page.getByTestId('view-projection').inputValue(), await page.getByTestId('view-appearance').inputValue()],
-      ['perspective', 'metallic']);
+    await openPreferencesDialog(page);
+    await page.getByTestId('prefs-tab-others').click();
+    assert.equal(await page.getByTestId('prefs-cameraProjection-perspective').isChecked(), true);
+    await page.getByTestId('prefs-tab-parts').click();
+    assert.equal(await page.getByTestId('prefs-gearAppearance-metallic').isChecked(), true);
+    await page.getByTestId('prefs-cancel').click();
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });

@@ -4,6 +4,7 @@
 
 #include "platform/fake/fake_services.h"
 #include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_video.h"
 #include "platform/platform.h"
 
 namespace girandel::platform::fake {
@@ -17,9 +18,12 @@ struct FakePlatform {
   FakeLauncher launcher;
   FakeRegistry registry;
   FakeEnvironment environment;
+  FakeVideoForWindows vfw;
+  FakeWebmWriters webm;
 
   Platform platform() {
-    return Platform{shell, loop, pool, dialogs, task_dialog, launcher, registry, environment};
+    return Platform{shell,    loop,     pool,        dialogs, task_dialog,
+                    launcher, registry, environment, vfw,     webm};
   }
   // Runs pool work and then what it posted back, until both are idle.
   void settle() {

@@ -10,11 +10,14 @@
 #include "app/dispatcher.h"
 #include "app/startup.h"
 #include "platform/asset_table.h"
+#include "platform/ffmpeg/ffmpeg_video.h"
+#include "platform/ffmpeg/ffmpeg_webm.h"
 #include "platform/files.h"
 #include "platform/gtk/gio_launcher.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_event_loop.h"
 #include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/x264_settings_dialog.h"
 #include "platform/linux/environment.h"
 #include "platform/linux/ini_registry.h"
 #include "platform/linux/thread_pool.h"
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
   platform::linux_impl::ProcessEnvironment environment;
   platform::linux_impl::IniRegistry registry(registry_files(environment));
   platform::gtk::GtkEventLoop loop;
+  // Declared before the pool, so work still running when the loop ends finishes with them alive.
+  app::AppStates states;
+  platform::ffmpeg::FfmpegVideoForWindows vfw;
+  platform::ffmpeg::FfmpegWebmWriters webm;
   platform::linux_impl::ThreadPool pool(std::max(2u, std::thread::hardware_concurrency()));
 
   platform::gtk::ShellOptions options;
@@ -57,10 +64,13 @@ int main(int argc, char** argv) {
   platform::gtk::GtkFileDialogs dialogs(lookup);
   platform::gtk::GtkTaskDialog task_dialog(lookup);
   platform::gtk::GioLauncher launcher;
+  vfw.set_settings_dialog([lookup](const platform::ffmpeg::X264Settings& current,
+                                    const std::optional<std::string>& owner) {
+    return platform::gtk::run_x264_settings_dialog(owner ? lookup(*owner) : nullptr, current);
+  });
 
-  platform::Platform platform{shell,    loop,     pool,     dialogs, task_dialog,
-                              launcher, registry, environment};
-  app::AppStates states;
+  platform::Platform platform{shell,    loop,     pool,        dialogs, task_dialog,
+                              launcher, registry, environment, vfw,     webm};
   app::Dispatcher dispatcher(platform, states);
 
   shell.set_command_handler([&dispatcher](const platform::gtk::CommandCall& call,

@@ -176,7 +176,8 @@ TEST(BridgeMessages, OnlyMessagesCarryingTheWindowsTokenAreCalls) {
   for (const Case& c : {
            // What a frame without the bridge can post through the raw handler.
            Case{"\"save_text_file_to_path\"\n{\"path\":\"x\"}", refused},
-           Case{"0" + token.substr(1) + "\n\"quit_app\"\n{}", refused},
+           // One digit off the real token (a token may itself start with 0).
+           Case{std::string(token[0] == '0' ? "1" : "0") + token.substr(1) + "\n\"quit_app\"\n{}", refused},
            Case{token + "x\n\"quit_app\"\n{}", refused},
            Case{"\n\"quit_app\"\n{}", refused},
            Case{"", refused},

@@ -35,7 +35,8 @@ export interface GearProfileSettings extends GearProfile {
   planetaryGearProfiles: PlanetaryGearProfile[];
 }
 
-const PROFILE_FIELDS: readonly (keyof GearProfile)[] = [
+/** Every field of a gear profile, in the order the forms show them. */
+export const PROFILE_FIELDS: readonly (keyof GearProfile)[] = [
   'pressureAngleDeg',
   'helixAngleDeg',
   'gearWidth',

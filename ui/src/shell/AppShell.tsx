@@ -8,7 +8,8 @@ import { MainEditor } from '../editor/components/MainEditor';
 import type { MainEditorHandle } from '../editor/mainEditorHandle';
 import { useCompactLayout } from '../view/compactLayout';
 import { appVersion } from './appVersion';
-import { createGearSettingsFeed, handleAuxPort, openAuxiliary } from './auxiliary';
+import { openAuxiliary } from './auxiliary';
+import { handleAuxPort } from './auxEditorPort';
 import { frameActions, handleMenuId, initialEditorFacts, type EditorFacts, type FrameActionId, type FrameCommands } from './frameActions';
 import {
   applyFirstStartSeparator,
@@ -37,8 +38,6 @@ export const nativeMenuEvent = 'girandel-native-menu';
 /** Raised by the desktop program when the main window is asked to close. */
 export const closeRequestedEvent = 'girandel-app-close-requested';
 
-const languageNames: Record<Language, string> = { pt: 'Português', en: 'English' };
-
 /** Whether an in-page modal dialog is open: the page behind it takes no shortcut then. */
 const modalOpen = () => document.querySelector('[aria-modal="true"]') !== null;
 
@@ -59,6 +58,7 @@ export function AppShell() {
   const [resetSignal, setResetSignal] = useState(0);
   const [facts, setFacts] = useState<EditorFacts>(initialEditorFacts);
   const [version, setVersion] = useState('...');
+  const [theme, setThemeState] = useState<Theme>(() => readStoredTheme());
   const [openMenu, setOpenMenu] = useState<MenuName | null>(null);
   const [openSubmenu, setOpenSubmenu] = useState<SubmenuName | null>(null);
   const [dropDownOpen, setDropDownOpen] = useState(false);
@@ -68,18 +68,12 @@ export function AppShell() {
   langRef.current = lang;
   const factsRef = useRef(facts);
   factsRef.current = facts;
-  const [theme, setTheme] = useState<Theme>(() => readStoredTheme());
-  const [gearFeed] = useState(createGearSettingsFeed);
-  const [auxPort] = useState(() => handleAuxPort(() => handleRef.current, gearFeed, setExampleToLoad));
-  const aux = useMainAuxWindows(auxPort, {
-    lang,
-    theme,
-    setLanguage: setLang,
-    setTheme: (next) => {
-      applyTheme(next, document.documentElement, pageStorage());
-      setTheme(next);
-    },
-  });
+  const setTheme = useCallback((next: Theme) => {
+    applyTheme(next, document.documentElement, pageStorage());
+    setThemeState(next);
+  }, []);
+  const [auxPort] = useState(() => handleAuxPort(() => handleRef.current, (id) => setExampleToLoad(id)));
+  const aux = useMainAuxWindows(auxPort, { lang, theme, version, setLanguage: setLang, setTheme });
   const auxRef = useRef(aux);
   auxRef.current = aux;
   const [videoBus] = useState(() =>
@@ -138,6 +132,7 @@ export function AppShell() {
       startNewProject: () => {
         closeMenus();
         void startNewProject(handle, () => {
+          auxRef.current.closePreferencesDialog();
           setExampleToLoad(null);
           setResetSignal((n) => n + 1);
         });
@@ -159,7 +154,7 @@ export function AppShell() {
       openAuxiliary: (kind) =>
         openAuxiliary(kind, { windows: auxRef.current, openSaveVideo: () => videoBus.openSaveVideo(auxRef.current.post) }),
     };
-  }, [closeMenus, seams, videoBus]);
+  }, [closeMenus, desktop, seams, videoBus]);
 
   const runAction = useCallback((action: FrameActionId) => {
     const c = commands();
@@ -262,11 +257,6 @@ export function AppShell() {
           onBeforeAction={closeMenus}
           compact={compact}
         />
-        {/* Until the preferences dialog carries the page language. */}
-        <select className="tb-language" value={lang} aria-label="Idioma / Language" data-testid="action-language"
-          onChange={(e) => setLang(e.target.value === 'en' ? 'en' : 'pt')}>
-          {(['pt', 'en'] as const).map((l) => <option key={l} value={l}>{languageNames[l]}</option>)}
-        </select>
       </div>
       <MainEditor
         ref={handleRef}
@@ -276,12 +266,12 @@ export function AppShell() {
           if (id !== null) setExampleToLoad(null);
         }}
         onStageIdsChange={refreshFacts}
-        onGearProfileSettingsChange={gearFeed.report}
         onUndoRedoAvailabilityChange={(a) => {
           // Seen at once by a Ctrl+Z that comes before the next render.
           factsRef.current = { ...factsRef.current, canUndo: a.canUndo, canRedo: a.canRedo };
           setFacts((old) => ({ ...old, canUndo: a.canUndo, canRedo: a.canRedo }));
         }}
+        onGearProfileSettingsChange={aux.onGearProfileSettingsChange}
         resetSignal={resetSignal}
       />
       {aux.dialogs}

@@ -114,10 +114,12 @@ export function GearProfileWindow() {
     const field = (key: GearNumberKey, label: string, profile: GearProfile, stageId?: number, disabled = false) => {
       const textKey = stageId === undefined ? key : gearStageTextKey(stageId, key);
       return (
-        <GearNumberInput key={`${key}-${stageId ?? 'shared'}`} text={gearFieldText(state, textKey, key, profile)} hints={gearFieldLimits(state, key, profile)}
-          disabled={disabled} label={label} style={fieldStyle} testId={`gear-window-${stageId === undefined ? '' : `${stageId}-`}${key}`}
-          onText={(text) => setState((s) => (stageId === undefined ? typeSharedGearField(s, key, text) : typeStageGearField(s, stageId, key, text)))}
-          onLeave={() => setState((s) => leaveGearField(s, textKey))} />
+        <div key={`${key}-${stageId ?? 'shared'}`} style={fieldStyle}>
+          <GearNumberInput text={gearFieldText(state, textKey, key, profile)} hints={gearFieldLimits(state, key, profile)}
+            disabled={disabled} label={label} testId={`gear-window-${stageId === undefined ? '' : `${stageId}-`}${key}`}
+            onText={(text) => setState((s) => (stageId === undefined ? typeSharedGearField(s, key, text) : typeStageGearField(s, stageId, key, text)))}
+            onLeave={() => setState((s) => leaveGearField(s, textKey))} />
+        </div>
       );
     };
     const toggle = (which: 'toothProfile' | 'undercut', profile: GearProfile, stageId?: number) => {

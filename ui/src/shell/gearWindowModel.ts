@@ -3,9 +3,9 @@
 // this only converts units, keeps the backlash within the module and keeps shared and per-stage data
 // consistent.
 
-import { parseTypedNumber } from '../core/lenientNumber';
 import { clampBacklash, type GearProfile, type PlanetaryGearProfile } from '../core/gearProfile';
-import type { GearProfileSettings } from '../core/gearProfileSettings';
+import { parseTypedNumber } from '../core/lenientNumber';
+import { PROFILE_FIELDS, type GearProfileSettings } from '../core/gearProfileSettings';
 import { moduleFromSizeParameter, unitToMm } from '../core/units';
 import {
   clampDecimals,
@@ -29,28 +29,15 @@ export const emptyGearWindow = (): GearWindowState => ({ settings: null, working
 
 export const gearStageTextKey = (stageId: number, key: GearNumberKey): string => `stage:${stageId}:${key}`;
 
-const profileKeys: readonly (keyof GearProfile)[] = [
-  'pressureAngleDeg',
-  'helixAngleDeg',
-  'gearWidth',
-  'moduleMm',
-  'ringThickness',
-  'stageSpacing',
-  'backlash',
-  'backlashPlanetsOnly',
-  'undercut',
-  'toothProfile',
-];
-
 export function sharedProfile(settings: GearProfileSettings): GearProfile {
   const profile = {} as Record<string, unknown>;
-  for (const key of profileKeys) profile[key] = settings[key];
+  for (const key of PROFILE_FIELDS) profile[key] = settings[key];
   return profile as unknown as GearProfile;
 }
 
 const withId = (profile: GearProfile, stageId: number): PlanetaryGearProfile => {
   const entry = { stageId } as Record<string, unknown>;
-  for (const key of profileKeys) entry[key] = profile[key];
+  for (const key of PROFILE_FIELDS) entry[key] = profile[key];
   return entry as unknown as PlanetaryGearProfile;
 };
 
@@ -62,7 +49,7 @@ export function gearStageCount(settings: GearProfileSettings): number {
 
 function normalizedEntry(item: PlanetaryGearProfile, index: number): PlanetaryGearProfile {
   const entry = { stageId: Number.isFinite(item.stageId) ? item.stageId : index + 1 } as Record<string, unknown>;
-  for (const key of profileKeys) entry[key] = item[key];
+  for (const key of PROFILE_FIELDS) entry[key] = item[key];
   for (const key of ['pressureAngleDeg', 'helixAngleDeg', 'gearWidth', 'moduleMm', 'ringThickness', 'stageSpacing', 'backlash'] as const) {
     entry[key] = Number(item[key]);
   }
@@ -143,7 +130,7 @@ export function typeSharedGearField(state: GearWindowState, key: GearNumberKey, 
 function withStageList(working: GearProfileSettings, list: PlanetaryGearProfile[]): GearProfileSettings {
   const first = list[0];
   const next = { ...working, planetaryGearProfiles: list };
-  if (first) for (const key of profileKeys) (next as Record<string, unknown>)[key] = first[key];
+  if (first) for (const key of PROFILE_FIELDS) (next as Record<string, unknown>)[key] = first[key];
   return next;
 }
 
@@ -215,7 +202,7 @@ export function gearWindowPatch(state: GearWindowState): Record<string, unknown>
   }));
   const first = list[0];
   const patch: Record<string, unknown> = {};
-  for (const key of profileKeys) patch[key] = first[key];
+  for (const key of PROFILE_FIELDS) patch[key] = first[key];
   patch.backlashPlanetsOnly = planetsOnly;
   patch.sameForAllPlanetaries = working.sameForAllPlanetaries;
   patch.planetaryGearProfiles = list;

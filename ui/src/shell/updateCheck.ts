@@ -4,10 +4,11 @@
 
 import { pageStorage, readStoredText, removeStoredText, writeStoredText, type TextStorage } from '../core/storage';
 import type { Language } from '../core/textDictionary';
+import { appVersion } from './appVersion';
 
 export const ignoredUpdateVersionKey = 'girandel-ignored-update-version';
-/** The running version when the desktop program gives none, and always in web mode. */
-export const fallbackAppVersion = '1.2.1';
+/** The running version when the desktop program gives none, and always in web mode: the one version of both halves. */
+export const fallbackAppVersion = appVersion;
 /** A manifest is a few bytes; anything far larger is not one. */
 export const maxManifestBytes = 64 * 1024;
 

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import type { GearProfileSettings } from '../core/gearProfileSettings';
 import type { Language } from '../core/textDictionary';
 import { AboutDialog } from './AboutDialog';
 import { openAuxBus } from './auxBus';
@@ -6,12 +7,12 @@ import type { AuxEditorPort } from './auxEditorPort';
 import { makeBusScope, type AuxWindowKind } from './auxKinds';
 import type { BusMessage, UpdateState } from './busMessages';
 import { createMainBusServer, type MainBusServer, type MainBusTargets } from './mainBusServer';
-import { getAppVersion, openAuxWindow } from './nativeCommands';
+import { openAuxWindow } from './nativeCommands';
 import { PreferencesDialog } from './PreferencesDialog';
 import { applyPreferencesState, buildPreferencesState, type PreferencesState } from './preferencesState';
 import { isDesktopShell } from './shellInvoke';
 import type { Theme } from './theme';
-import { fallbackAppVersion, feedbackText } from './updateCheck';
+import { feedbackText } from './updateCheck';
 import { UpdateNoticeOverlay } from './UpdateNotice';
 import { useUpdateCheck } from './useUpdateCheck';
 
@@ -19,6 +20,8 @@ import { useUpdateCheck } from './useUpdateCheck';
 export interface MainAuxFrame {
   lang: Language;
   theme: Theme;
+  /** The running version, "..." while it is not known. */
+  version: string;
   setLanguage(lang: Language): void;
   setTheme(theme: Theme): void;
 }
@@ -32,12 +35,16 @@ export interface MainAuxWindows {
   busScope: string;
   /** The in-page dialogs; render them once in the main page. */
   dialogs: ReactNode;
-  /** The main page's own save-video page answers here when the video export plugs in. */
+  /** The save-video page's messages are answered here once the video export plugs in. */
   setVideoHandler(handler: MainBusTargets['video']): void;
   /** Opens the kind's window; false in web mode and when it cannot be opened. */
   openWindow(kind: AuxWindowKind): Promise<boolean>;
   /** Posts on this run's bus (desktop mode). */
   post(message: BusMessage): void;
+  /** The editor reported new gear settings: kept, and sent to an open gear data window. */
+  onGearProfileSettingsChange(settings: GearProfileSettings): void;
+  /** New project: an open in-page preferences dialog closes without applying. */
+  closePreferencesDialog(): void;
 }
 
 function newScope(): string {
@@ -53,12 +60,11 @@ function newScope(): string {
  * The main page's side of the auxiliary windows: the bus server (desktop), the openers with their
  * in-page fallbacks, and the silent update check at start.
  */
-export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFrame): MainAuxWindows {
+export function useMainAuxWindows(port: AuxEditorPort, frame: MainAuxFrame): MainAuxWindows {
   const [desktop] = useState(() => isDesktopShell());
   const [busScope] = useState(newScope);
   const [prefsDialog, setPrefsDialog] = useState<PreferencesState | null>(null);
   const [aboutOpen, setAboutOpen] = useState(false);
-  const [version, setVersion] = useState('...');
   const { check, state: updateState } = useUpdateCheck();
   const server = useRef<MainBusServer | null>(null);
   const video = useRef<MainBusTargets['video']>(undefined);
@@ -67,7 +73,7 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
   latest.current = { port, frame };
 
   const preferencesState = () =>
-    buildPreferencesState(latest.current.port?.getPreferences() ?? null, latest.current.frame.lang, latest.current.frame.theme);
+    buildPreferencesState(latest.current.port.getPreferences() ?? null, latest.current.frame.lang, latest.current.frame.theme);
   const applyState = (state: PreferencesState) => {
     const { frame: f, port: p } = latest.current;
     applyPreferencesState(state, {
@@ -77,7 +83,7 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
       applyPreferences: (preferences) => p?.applyPreferences(preferences),
     });
   };
-  const resetWindows = () => latest.current.port?.resetWindowLayout();
+  const resetWindows = () => latest.current.port.resetWindowLayout();
 
   useEffect(() => {
     if (!desktop) return undefined;
@@ -86,9 +92,9 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
       preferencesState,
       applyPreferencesState: applyState,
       resetWindowsLayout: resetWindows,
-      editorGearSettings: () => latest.current.port?.getGearProfileSettings() ?? null,
-      applyGearPatch: (patch) => latest.current.port?.applyGearProfileSettings(patch),
-      selectExample: (id) => latest.current.port?.loadExample(id),
+      editorGearSettings: () => latest.current.port.getGearProfileSettings() ?? null,
+      applyGearPatch: (patch) => latest.current.port.applyGearProfileSettings(patch),
+      selectExample: (id) => latest.current.port.loadExample(id),
       video: (message, post) => video.current?.(message, post),
     });
     server.current = bus;
@@ -99,20 +105,7 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
     // One channel for the whole run: nothing it answers with is read here.
   }, [desktop, busScope]);
 
-  useEffect(() => {
-    if (!desktop || !port) return undefined;
-    return port.onGearProfileSettingsChange((settings) => server.current?.gearSettingsChanged(settings));
-  }, [desktop, port]);
-
-  useEffect(() => {
-    let live = true;
-    void getAppVersion().then((answer) => {
-      if (live) setVersion(answer ?? fallbackAppVersion);
-    });
-    return () => {
-      live = false;
-    };
-  }, []);
+  const version = frame.version;
 
   const onUpdateAvailable = async (published: string): Promise<boolean> => {
     if (!desktop) return false;
@@ -146,10 +139,10 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
     },
     async openGearProfile() {
       if (await openWindow('gear-profile')) {
-        const settings = latest.current.port?.getGearProfileSettings() ?? null;
+        const settings = latest.current.port.getGearProfileSettings() ?? null;
         if (settings) server.current?.gearSettingsChanged(settings);
       } else {
-        latest.current.port?.openGearProfileWindow();
+        latest.current.port.openGearProfileWindow();
       }
     },
     async openAbout() {
@@ -162,6 +155,11 @@ export function useMainAuxWindows(port: AuxEditorPort | null, frame: MainAuxFram
     setVideoHandler(handler) {
       video.current = handler;
     },
+    onGearProfileSettingsChange(settings) {
+      // Web mode has no gear data window to tell.
+      server.current?.gearSettingsChanged(settings);
+    },
+    closePreferencesDialog: () => setPrefsDialog(null),
     dialogs: (
       <>
         {prefsDialog && (

@@ -52,6 +52,8 @@ const reach = [
   ['abort_avi_encoding_session', 'sessionId'], ['set_native_menu_language', 'lang'],
   ['set_native_menu_stage_ids', 'stageIds'], ['save_text_file_to_path', 'path'],
   ['save_binary_file_to_path', 'path'],
+  ['start_webm_encoding_session', 'outputPath'], ['append_webm_encoding_frame', 'sessionId'],
+  ['finish_webm_encoding_session', 'sessionId'], ['abort_webm_encoding_session', 'sessionId'],
 ];
 const runs = [
   ['get_app_version', {}],

@@ -6,7 +6,6 @@ import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
-import { ViewControls } from './ViewControls';
 import './scene.css';
 
 // three.js and the scene load after the frame is drawn: the window shows without waiting for them.
@@ -107,7 +106,6 @@ export function EditorScene({ children }: EditorSceneProps) {
         <RecordingOverlayView recording={recording} lang={lang} />
       </div>
       <div className="editor-scene-tools">
-        <ViewControls />
         <ExportActions onRunningChange={setExporting} />
       </div>
     </div>

@@ -1,4 +1,3 @@
-import type { CSSProperties } from 'react';
 import type { FieldHints } from '../gearForm';
 import { DecimalInput } from './DecimalInput';
 
@@ -10,13 +9,12 @@ export interface GearNumberInputProps {
   disabled?: boolean;
   label?: string;
   testId?: string;
-  style?: CSSProperties;
 }
 
 /** A gear data number: every change of its text goes to the form's copies at once. */
-export function GearNumberInput({ text, hints, onText, onLeave, disabled = false, label, testId, style }: GearNumberInputProps) {
+export function GearNumberInput({ text, hints, onText, onLeave, disabled = false, label, testId }: GearNumberInputProps) {
   return (
     <DecimalInput text={text} min={hints.min} max={hints.max} step={hints.step} disabled={disabled} label={label} testId={testId}
-      style={style} onText={onText} onStep={onText} onBlur={onLeave} />
+      onText={onText} onStep={onText} onBlur={onLeave} />
   );
 }

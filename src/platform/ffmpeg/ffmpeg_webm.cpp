@@ -1,0 +1,93 @@
+#include "platform/ffmpeg/ffmpeg_webm.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "platform/ffmpeg/encoding_pipeline.h"
+#include "platform/files.h"
+
+namespace girandel::platform::ffmpeg {
+
+namespace {
+
+class FfmpegWebmWriter : public WebmWriter {
+ public:
+  FfmpegWebmWriter(AVIOContext* output, std::unique_ptr<EncodingPipeline> pipeline,
+                   uint32_t width, uint32_t fps)
+      : output_(output), pipeline_(std::move(pipeline)), width_(width), fps_(fps) {}
+  ~FfmpegWebmWriter() override {
+    pipeline_.reset();
+    avio_closep(&output_);
+  }
+
+  Status write_frame(std::span<const uint8_t> rgba) override {
+    if (finished_) return make_error("WebM file is already finished.");
+    auto encoded = pipeline_->encode(rgba.data(), static_cast<int>(width_ * 4), frames_);
+    if (!encoded) return make_error("Could not write WebM frame: " + encoded.error());
+    ++frames_;
+    return ok_status();
+  }
+
+  Status finish(std::optional<uint64_t> duration_ms) override {
+    if (finished_) return ok_status();
+    finished_ = true;
+    std::optional<int64_t> end;
+    if (duration_ms) {
+      // The stream counts in milliseconds.
+      end = static_cast<int64_t>(std::min<uint64_t>(*duration_ms, INT64_MAX / 2));
+    }
+    auto done = pipeline_->finish(end);
+    pipeline_.reset();
+    const int closed = avio_closep(&output_);
+    if (!done) return make_error("Could not finish WebM file: " + done.error());
+    if (closed < 0) return make_error("Could not finish WebM file: " + av_error_text(closed));
+    return ok_status();
+  }
+
+ private:
+  AVIOContext* output_;
+  std::unique_ptr<EncodingPipeline> pipeline_;
+  uint32_t width_;
+  uint32_t fps_;
+  int64_t frames_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(const std::string& path,
+                                                              uint32_t width, uint32_t height,
+                                                              uint32_t fps) {
+  AVIOContext* output = nullptr;
+  const int error = avio_open(&output, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
+  if (error < 0) return make_error(system_error_text(AVUNERROR(error)));
+
+  PipelineSetup setup;
+  setup.encoder = "libvpx";
+  setup.encoder_format = AV_PIX_FMT_YUV420P;
+  setup.width = setup.declared_width = static_cast<int>(width);
+  setup.height = setup.declared_height = static_cast<int>(height);
+  setup.time_base = AVRational{1, static_cast<int>(fps)};
+  setup.stream_time_base = AVRational{1, 1000};
+  setup.gop_size = static_cast<int>(fps) * 5;
+  // About 0.2 bit per pixel: 12 Mbit/s at 1080p and 30 frames per second.
+  setup.bit_rate = std::max<int64_t>(int64_t{width} * height * fps / 5, 500'000);
+  setup.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  // Real-time speed keeps a recording in step with the capture; no look-ahead keeps memory low.
+  setup.private_options = {{"deadline", "realtime"}, {"cpu-used", "8"}, {"lag-in-frames", "0"},
+                           {"auto-alt-ref", "0"}};
+  setup.muxer = "webm";
+  setup.source_format = AV_PIX_FMT_RGBA;
+  setup.hold_last_packet = true;
+  auto pipeline = EncodingPipeline::open(output, setup);
+  if (!pipeline) {
+    avio_closep(&output);
+    (void)::remove(path.c_str());
+    return make_error("Could not start WebM encoder: " + pipeline.error());
+  }
+  return std::unique_ptr<WebmWriter>(
+      std::make_unique<FfmpegWebmWriter>(output, std::move(*pipeline), width, fps));
+}
+
+}  // namespace girandel::platform::ffmpeg

@@ -1,0 +1,177 @@
+#include "video/avi_timing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace girandel::video {
+
+// GCC's 128-bit integer, for products of two 64-bit numbers.
+__extension__ using U128 = unsigned __int128;
+
+namespace {
+
+constexpr std::string_view kUpdateFailed = "Could not update AVI timing metadata.";
+
+uint32_t le32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+void put_le32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t clamp_timing(U128 value) {
+  if (value > UINT32_MAX) return UINT32_MAX;
+  return value == 0 ? 1 : static_cast<uint32_t>(value);
+}
+
+class FdReader : public PositionedReader {
+ public:
+  explicit FdReader(int fd) : fd_(fd) {}
+  bool read_at(uint64_t offset, void* out, size_t size) override {
+    auto* dst = static_cast<uint8_t*>(out);
+    while (size > 0) {
+      const ssize_t n = ::pread(fd_, dst, size, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      dst += n;
+      offset += static_cast<uint64_t>(n);
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Status write_at(int fd, uint64_t offset, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return make_error(platform::system_error_text(errno));
+    if (n == 0) return make_error("failed to write whole buffer");
+    data += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return ok_status();
+}
+
+}  // namespace
+
+AviTiming avi_timing_for(uint32_t frames, uint64_t duration_ms) {
+  const uint64_t d = duration_ms == 0 ? 1 : duration_ms;
+  const U128 micro =
+      (static_cast<U128>(d) * 1000 + frames / 2) / frames;
+  // 64-bit: frames x 1e6 stays below 2^52, and d / 2 adds at most 2^63.
+  const uint64_t rate = (static_cast<uint64_t>(frames) * 1'000'000 + d / 2) / d;
+  return AviTiming{clamp_timing(micro), clamp_timing(rate)};
+}
+
+AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file_length) {
+  AviHeaderOffsets found;
+  uint8_t riff[8];
+  if (file_length < 12 || !reader.read_at(0, riff, 8)) return found;
+  std::vector<std::pair<uint64_t, uint64_t>> ranges{
+      {12, std::min<uint64_t>(uint64_t{le32(riff + 4)} + 8, file_length)}};
+
+  while (!ranges.empty()) {
+    auto [pos, range_end] = ranges.back();
+    ranges.pop_back();
+    range_end = std::min(range_end, file_length);
+    while (pos + 8 <= range_end) {
+      uint8_t header[8];
+      if (!reader.read_at(pos, header, 8)) return found;
+      const uint64_t data_start = pos + 8;
+      const uint32_t size = le32(header + 4);
+      const uint64_t end = data_start + size;
+      if (end > range_end) break;
+      if (std::memcmp(header, "avih", 4) == 0 && size > 55 && found.main_header < 0) {
+        found.main_header = static_cast<int64_t>(data_start);
+      } else if (std::memcmp(header, "strh", 4) == 0 && size > 55 &&
+                 found.video_stream_header < 0) {
+        uint8_t type[4];
+        if (reader.read_at(data_start, type, 4) && std::memcmp(type, "vids", 4) == 0)
+          found.video_stream_header = static_cast<int64_t>(data_start);
+      } else if (std::memcmp(header, "LIST", 4) == 0 && size > 3) {
+        ranges.emplace_back(data_start + 4, end);
+      }
+      if (found.main_header >= 0 && found.video_stream_header >= 0) return found;
+      const uint64_t next = end + (end & 1);
+      if (next <= pos) break;
+      pos = next;
+    }
+  }
+  return found;
+}
+
+Status finalize_avi_timing(const std::string& path, uint32_t frames, uint64_t duration_ms) {
+  if (frames == 0) return ok_status();
+  const AviTiming timing = avi_timing_for(frames, duration_ms);
+
+  Fd file;
+  file.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
+    return make_error("Could not reopen AVI file to finalize timing: " +
+                      platform::system_error_text(errno));
+  const uint64_t length = static_cast<uint64_t>(info.st_size);
+
+  FdReader reader(file.fd);
+  uint8_t head[12];
+  if (length < 12 || !reader.read_at(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "AVI ", 4) != 0)
+    return make_error(std::string(kUpdateFailed));
+
+  const AviHeaderOffsets found = find_avi_timing_headers(reader, length);
+  struct Patch {
+    uint64_t offset;
+    uint8_t bytes[8];
+    size_t size;
+  };
+  std::vector<Patch> patches;
+  auto fits = [&](int64_t at) { return at >= 0 && static_cast<uint64_t>(at) + 4 <= length; };
+  if (fits(found.main_header)) {
+    Patch p{static_cast<uint64_t>(found.main_header), {}, 4};
+    put_le32(p.bytes, timing.micro_per_frame);
+    patches.push_back(p);
+  }
+  if (found.video_stream_header >= 0) {
+    const int64_t scale_at = found.video_stream_header + 20;
+    if (fits(scale_at) && fits(scale_at + 4)) {
+      Patch p{static_cast<uint64_t>(scale_at), {}, 8};
+      put_le32(p.bytes, 1000);
+      put_le32(p.bytes + 4, timing.rate_per_1000s);
+      patches.push_back(p);
+    } else if (fits(scale_at)) {
+      Patch p{static_cast<uint64_t>(scale_at), {}, 4};
+      put_le32(p.bytes, 1000);
+      patches.push_back(p);
+    }
+  }
+  if (patches.empty()) return make_error(std::string(kUpdateFailed));
+  for (const Patch& p : patches) {
+    if (auto written = write_at(file.fd, p.offset, p.bytes, p.size); !written)
+      return make_error("Could not persist AVI timing metadata: " + written.error());
+  }
+  return ok_status();
+}
+
+}  // namespace girandel::video

@@ -1,0 +1,41 @@
+#pragma once
+
+// Rewrites the frame timing of a finished AVI file so that its frames play in a given time:
+// the main header's microseconds per frame and the video stream header's scale and rate.
+
+#include <cstdint>
+#include <string>
+
+#include "common/result.h"
+
+namespace girandel::video {
+
+struct AviTiming {
+  uint32_t micro_per_frame = 0;
+  uint32_t rate_per_1000s = 0;  // with a scale of 1000
+  friend bool operator==(const AviTiming&, const AviTiming&) = default;
+};
+
+// Rounded half up, clamped to 32 bits, never 0; a duration of 0 counts as 1 ms. frames > 0.
+AviTiming avi_timing_for(uint32_t frames, uint64_t duration_ms);
+
+// Where the walk of the chunk tree found the two headers (their data offsets in the file).
+struct AviHeaderOffsets {
+  int64_t main_header = -1;
+  int64_t video_stream_header = -1;
+};
+
+// Walks the chunk headers with positioned reads; never reads the movie data itself.
+class PositionedReader {
+ public:
+  virtual ~PositionedReader() = default;
+  // False when fewer than `size` bytes could be read at `offset`.
+  virtual bool read_at(uint64_t offset, void* out, size_t size) = 0;
+};
+AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file_length);
+
+// Patches the few header bytes in place; frames == 0 leaves the file alone. On failure the
+// file is as it was, apart from what a failed write of those bytes may leave.
+Status finalize_avi_timing(const std::string& path, uint32_t frames, uint64_t duration_ms);
+
+}  // namespace girandel::video
