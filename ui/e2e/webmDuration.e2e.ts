@@ -83,6 +83,24 @@ function probe(bytes: Uint8Array, name: string): { duration: string; frames: num
   return { duration: json.format.duration ?? 'N/A', frames: Number(json.streams[0].nb_read_frames), codec: json.streams[0].codec_name };
 }
 
+/**
+ * A recording ffprobe reads as it came from the recorder. On a loaded machine headless Chromium now and
+ * then hands over a recording made whole whose Segment size was never filled in (zeros at the size's
+ * place), which no reader takes; such a take says nothing about the patch, so it is recorded again.
+ */
+async function readableRecording(mimeType: string, codec: string, timeslice: number | undefined) {
+  const name = `before-${codec}-${timeslice ?? 0}.webm`;
+  for (let attempt = 1; ; attempt++) {
+    const input = new Uint8Array((await record(mimeType, 1200, timeslice)).bytes);
+    try {
+      return { input, before: probe(input, name) };
+    } catch (error) {
+      if (attempt === 3) throw error;
+      console.log(`# ${name}: the recorder's own file is unreadable (${input.length} bytes), recording again`);
+    }
+  }
+}
+
 describe('patchWebmDuration on recordings of headless Chromium', () => {
   for (const { mimeType, codec, timeslice } of [
     { mimeType: 'video/webm;codecs=vp8', codec: 'vp8', timeslice: undefined },
@@ -90,9 +108,7 @@ describe('patchWebmDuration on recordings of headless Chromium', () => {
     { mimeType: 'video/webm;codecs=vp8', codec: 'vp8', timeslice: 250 },
   ]) {
     it(`gives a ${codec} recording${timeslice ? ' made in slices' : ''} the requested length, changing nothing else`, async () => {
-      const recorded = await record(mimeType, 1200, timeslice);
-      const input = new Uint8Array(recorded.bytes);
-      const before = probe(input, `before-${codec}-${timeslice ?? 0}.webm`);
+      const { input, before } = await readableRecording(mimeType, codec, timeslice);
       // Whatever the recorder wrote or ffprobe estimates, it is not the length asked for.
       assert.notEqual(Number(before.duration), 2.5);
       assert.equal(before.codec, codec);
