@@ -6,7 +6,7 @@ import type { Language } from '../core/textDictionary';
 import type { ExampleId } from '../editor/editorState';
 import { MainEditor } from '../editor/components/MainEditor';
 import type { MainEditorHandle } from '../editor/mainEditorHandle';
-import { useCompactLayout } from '../view/compactLayout';
+import { useCompactLayout } from './compactLayout';
 import { appVersion } from './appVersion';
 import { openAuxiliary } from './auxiliary';
 import { handleAuxPort } from './auxEditorPort';

@@ -9,7 +9,7 @@ import { SceneErrorBoundary } from './SceneErrorBoundary';
 import './scene.css';
 
 // three.js and the scene load after the frame is drawn: the window shows without waiting for them.
-const PlanetaryScene = lazy(() => import('../../view/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
+const PlanetaryScene = lazy(() => import('../../scene/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
 
 export interface EditorSceneProps {
   /** Boxes that float over the scene. */
