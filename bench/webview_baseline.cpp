@@ -1,5 +1,6 @@
 // The baseline for the desktop bench: a bare WebKit2GTK window loading a one-line page, shown
-// when the page has loaded, with a message handler that echoes what it gets.
+// when the page has loaded, with a message handler that echoes what it gets. Given a URL it loads
+// that page instead (the CPU bench's bare three.js page).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), window);
   g_signal_connect(view, "notify::title", G_CALLBACK(on_title), window);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
+  if (argc > 1)
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  else
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
   gtk_main();
   return 0;
 }

@@ -8,12 +8,14 @@ export interface FrameLoopSwitchProps {
   paused: boolean;
   /** Something turns: frames keep coming, within the frame budget. */
   moving: boolean;
+  /** Every display frame at full resolution, moving or not (a video recording takes them all). */
+  everyFrame?: boolean;
   /** Told the share of its full pixel ratio the canvas should draw at. */
   onScaleChange: (scale: number) => void;
 }
 
 /** One frame in this many milliseconds is waited for to its end, to learn what a frame costs. */
-const sampleEveryMs = 200;
+const sampleEveryMs = 500;
 
 /**
  * The canvas draws on demand: a change of the scene, the camera or the size asks for a frame.
@@ -21,14 +23,17 @@ const sampleEveryMs = 200;
  * asks for the next one, as often and as sharp as the frame budget allows. A still train on a
  * hidden page costs nothing.
  */
-export function FrameLoopSwitch({ paused, moving, onScaleChange }: FrameLoopSwitchProps) {
+export function FrameLoopSwitch({ paused, moving, everyFrame = false, onScaleChange }: FrameLoopSwitchProps) {
   const invalidate = useThree((s) => s.invalidate);
   const visible = usePageVisible();
-  const running = moving && visible && !paused;
+  const running = (moving || everyFrame) && visible && !paused;
+  const budgeted = running && !everyFrame;
   const pausedRef = useRef(paused);
   pausedRef.current = paused;
   const runningRef = useRef(running);
   runningRef.current = running;
+  const budgetedRef = useRef(budgeted);
+  budgetedRef.current = budgeted;
   const budget = useRef<FrameBudget>(fullFrameBudget());
   const samples = useRef<number[]>([]);
   const lastSample = useRef(-Infinity);
@@ -39,13 +44,13 @@ export function FrameLoopSwitch({ paused, moving, onScaleChange }: FrameLoopSwit
 
   useEffect(() => {
     // A still picture is drawn sharp; the budget's resolution holds only while the train turns.
-    report.current(running ? budget.current.scale : 1);
+    report.current(budgeted ? budget.current.scale : 1);
     invalidate();
     if (running) return;
     samples.current = [];
     if (timer.current !== null) clearTimeout(timer.current);
     timer.current = null;
-  }, [running, invalidate]);
+  }, [running, budgeted, invalidate]);
   useEffect(
     () => () => {
       if (timer.current !== null) clearTimeout(timer.current);
@@ -58,6 +63,10 @@ export function FrameLoopSwitch({ paused, moving, onScaleChange }: FrameLoopSwit
     const start = performance.now();
     gl.render(scene, camera);
     if (!runningRef.current) return;
+    if (!budgetedRef.current) {
+      invalidate();
+      return;
+    }
     if (start - lastSample.current >= sampleEveryMs) {
       lastSample.current = start;
       // Reading one pixel back waits for the drawing to end; the frame's cost is then known.

@@ -75,6 +75,8 @@ export interface PlanetarySceneProps {
   onRenderCanvasReady?: (canvas: HTMLCanvasElement) => void;
   /** Draws no frames while true (the page covers the view, as during an export). */
   paused?: boolean;
+  /** Draws every display frame at full resolution while true (a video recording runs). */
+  everyFrame?: boolean;
 }
 
 const noCouplings: readonly Coupling[] = [];
@@ -123,6 +125,7 @@ function PlanetarySceneView({
   gearAppearance = 'solid',
   onRenderCanvasReady,
   paused = false,
+  everyFrame = false,
 }: PlanetarySceneProps) {
   const scene = useMemo(
     () =>
@@ -258,7 +261,7 @@ function PlanetarySceneView({
           })}
           <CouplingConnectors connectors={connectors} appearance={scene.appearance} carrierOmega={carrierOmega} carrierKey={carrierKey} />
           <FirstFrameSignal />
-          <FrameLoopSwitch paused={paused} moving={moving} onScaleChange={setDrawScale} />
+          <FrameLoopSwitch paused={paused} moving={moving} everyFrame={everyFrame} onScaleChange={setDrawScale} />
         </Canvas>
       </div>
       {showDesignTree && (

@@ -38,7 +38,8 @@ describe('the frame budget', () => {
     { scale: 1, cost: 8, next: { scale: 1, intervalMs: 40 } },
     // At the lowest resolution only the rate is left to give.
     { scale: 0.5, cost: 20, next: { scale: 0.5, intervalMs: 100 } },
-    { scale: 0.5, cost: 200, next: { scale: 0.5, intervalMs: 250 } },
+    { scale: 0.5, cost: 120, next: { scale: 0.5, intervalMs: 600 } },
+    { scale: 0.5, cost: 400, next: { scale: 0.5, intervalMs: 1000 } },
   ])('keeps frames of $cost ms at scale $scale to a fifth of the clock: $next', ({ scale, cost, next }) => {
     const b = nextFrameBudget({ scale, intervalMs: fastest }, [cost, cost, cost]);
     expect(b.scale).toBe(next.scale);

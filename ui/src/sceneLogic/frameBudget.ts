@@ -27,7 +27,7 @@ export const defaultFrameBudgetSettings: FrameBudgetSettings = {
   duty: 0.2,
   fastestMs: 1000 / 60,
   floorRateMs: 1000 / 24,
-  slowestMs: 250,
+  slowestMs: 1000,
   scales: [1, 0.75, 0.5],
 };
 

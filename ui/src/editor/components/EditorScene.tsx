@@ -23,6 +23,7 @@ export interface EditorSceneProps {
 export function EditorScene({ children }: EditorSceneProps) {
   const { store, recording } = useEditorServices();
   const restartCount = useSyncExternalStore(recording.subscribe, () => recording.getState().restartCount);
+  const isRecording = useSyncExternalStore(recording.subscribe, () => recording.getState().isRecording);
   const onRenderCanvasReady = useCallback((canvas: HTMLCanvasElement) => {
     recording.renderCanvas.current = canvas;
   }, [recording]);
@@ -97,6 +98,7 @@ export function EditorScene({ children }: EditorSceneProps) {
           showDesignTree={preferences.showPartsTree}
           gearAppearance={preferences.gearAppearance}
           paused={exporting}
+          everyFrame={isRecording}
           visibilityResetToken={newProjects}
           phaseResetToken={`${newProjects}|ve${restartCount}`}
           onRenderCanvasReady={onRenderCanvasReady}
