@@ -1,7 +1,8 @@
 // The 3D view in headless Chromium at 1280 x 720: per train and look, the time from mounting to the
 // renderer handed over (every solid built), the first frame, the triangles drawn; for the largest
-// example, the frame cost of the turning scene against a bare three.js scene drawing the same meshes
-// with one plain material, in the same run. Run: npm run bench:scene
+// example, the frame cost of the turning scene against bare three.js scenes drawing the same meshes,
+// once with the same materials, lights and environment and once with one plain material, in the
+// same run. Run: npm run bench:scene
 
 import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
@@ -55,7 +56,8 @@ try {
     for (const [key, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`${ms.toFixed(1).padStart(8)} ms  ${key}`);
     process.exit(0);
   }
-  for (const look of ['solid', 'metallic'] as const) {
+  // GIRANDEL_FRAMES_ONLY=1 skips the builds and measures the frame cost alone.
+  for (const look of process.env.GIRANDEL_FRAMES_ONLY ? [] : (['solid', 'metallic'] as const)) {
     for (const train of ['empty', 'default', 'EX1', 'EX2', 'EX3', 'EX4']) {
       const builds: number[] = [];
       let last: SceneBenchResult | null = null;
@@ -72,8 +74,13 @@ try {
   for (const look of ['solid', 'metallic'] as const) {
     const r = await measure({ train: 'EX3', look, frames: 8, blocks: 3 });
     const scene = median(r.sceneFrameMs);
+    const same = median(r.sameFrameMs);
     const bare = median(r.bareFrameMs);
-    console.log(`${look.padEnd(8)} EX3 frame: scene ${scene.toFixed(1)} ms, bare three.js ${bare.toFixed(1)} ms, ratio ${(scene / bare).toFixed(2)} (medians of ${r.sceneFrameMs.length})`);
+    console.log(
+      `${look.padEnd(8)} EX3 frame: scene ${scene.toFixed(1)} ms; bare three.js, same materials and environment ${same.toFixed(1)} ms,` +
+        ` ratio ${(scene / same).toFixed(2)} (aim <= 1.3); bare three.js, one plain material ${bare.toFixed(1)} ms, ratio ${(scene / bare).toFixed(2)}` +
+        ` (medians of ${r.sceneFrameMs.length})`,
+    );
   }
 } finally {
   await session.close();

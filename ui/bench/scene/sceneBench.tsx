@@ -1,11 +1,13 @@
 // In the browser: mounts the editor's 3D view for a train at 1280 x 720 and measures it. The time
 // from mounting to the renderer being handed over (every solid built, the renderer made), the first
-// frame, the triangles drawn, and the frame cost of the turning train against a bare three.js scene
-// drawing the same meshes with one plain material, on the same renderer, camera and canvas.
+// frame, the triangles drawn, and the frame cost of the turning train against two bare three.js
+// scenes on the same renderer, camera and canvas: the same meshes with their own materials, the
+// scene's lights and environment (what the view adds to three.js itself), and the same meshes with
+// one plain material and two lights (what the look costs on top).
 
 import { _roots } from '@react-three/fiber';
 import { createRoot } from 'react-dom/client';
-import { AmbientLight, Color, DirectionalLight, Mesh, MeshStandardMaterial, Scene, type Object3D } from 'three';
+import { AmbientLight, Color, DirectionalLight, Mesh, MeshStandardMaterial, Scene, type Light, type Object3D } from 'three';
 import { buildGearProfileSettings } from '../../src/core/gearProfileSettings';
 import { defaultPreferences } from '../../src/core/preferences';
 import { isExampleId } from '../../src/editor/examples';
@@ -29,6 +31,9 @@ export interface SceneBenchResult {
   triangles: number;
   meshes: number;
   sceneFrameMs: number[];
+  /** The same meshes, materials, lights and environment. */
+  sameFrameMs: number[];
+  /** The same meshes with one plain material. */
   bareFrameMs: number[];
 }
 
@@ -80,6 +85,7 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
       couplings={editor.couplings}
       showDesignTree={false}
       gearAppearance={options.look}
+      everyFrame
       onRenderCanvasReady={(c) => {
         ready = performance.now();
         canvas = c;
@@ -128,7 +134,25 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
     copy.matrix.copy(m.matrixWorld);
     bare.add(copy);
   }
+  const same = new Scene();
+  same.background = bare.background;
+  same.environment = state().scene.environment;
+  state().scene.traverse((o) => {
+    if (!(o as Light).isLight) return;
+    o.updateWorldMatrix(true, false);
+    const light = o.clone(false);
+    light.matrixAutoUpdate = false;
+    light.matrix.copy(o.matrixWorld);
+    same.add(light);
+  });
+  for (const m of meshes) {
+    const copy = new Mesh(m.geometry, m.material);
+    copy.matrixAutoUpdate = false;
+    copy.matrix.copy(m.matrixWorld);
+    same.add(copy);
+  }
   const sceneFrameMs: number[] = [];
+  const sameFrameMs: number[] = [];
   const bareFrameMs: number[] = [];
   for (let b = 0; b < options.blocks && options.frames > 0; b++) {
     for (let i = 0; i < options.frames; i++) {
@@ -139,6 +163,13 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
       await nextFrame();
     }
     const { camera } = state();
+    for (let i = 0; i < options.frames; i++) {
+      const t = performance.now();
+      gl.render(same, camera);
+      waitForGpu();
+      sameFrameMs.push(performance.now() - t);
+      await nextFrame();
+    }
     for (let i = 0; i < options.frames; i++) {
       const t = performance.now();
       gl.render(bare, camera);
@@ -158,6 +189,7 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
     triangles,
     meshes: meshes.length,
     sceneFrameMs,
+    sameFrameMs,
     bareFrameMs,
   };
 }
