@@ -1,20 +1,24 @@
 import { describe, expect, it } from 'vitest';
-import { defaultFrameBudgetSettings, fullFrameBudget, nextFrameBudget, type FrameBudget } from './frameBudget';
+import { fullFrameBudget, nextFrameBudget, type FrameBudget, type FrameBudgetSettings } from './frameBudget';
+
+// Fixed here, so the figures below follow from them whatever the program's own tuning is.
+const settings: FrameBudgetSettings = { duty: 0.2, fastestMs: 1000 / 60, floorRateMs: 1000 / 24, slowestMs: 1000, scales: [1, 0.75, 0.5] };
+const decide = (b: FrameBudget, costs: number[]) => nextFrameBudget(b, costs, settings);
 
 // Each step is one batch of frame costs measured under the budget the previous step chose; the
 // cost of a frame follows the pixels drawn, so the machine is described by its full-size cost.
 function run(fullCostsMs: number[], noise = [1, 0.9, 1.1, 1, 5]): FrameBudget[] {
-  let budget = fullFrameBudget();
+  let budget = fullFrameBudget(settings);
   const seen: FrameBudget[] = [];
   for (const full of fullCostsMs) {
     const cost = full * budget.scale ** 2;
-    budget = nextFrameBudget(budget, noise.map((k) => cost * k));
+    budget = decide(budget, noise.map((k) => cost * k));
     seen.push(budget);
   }
   return seen;
 }
 
-const fastest = defaultFrameBudgetSettings.fastestMs;
+const fastest = settings.fastestMs;
 const scales = (bs: FrameBudget[]) => bs.map((b) => b.scale);
 
 describe('the frame budget', () => {
@@ -41,7 +45,7 @@ describe('the frame budget', () => {
     { scale: 0.5, cost: 120, next: { scale: 0.5, intervalMs: 600 } },
     { scale: 0.5, cost: 400, next: { scale: 0.5, intervalMs: 1000 } },
   ])('keeps frames of $cost ms at scale $scale to a fifth of the clock: $next', ({ scale, cost, next }) => {
-    const b = nextFrameBudget({ scale, intervalMs: fastest }, [cost, cost, cost]);
+    const b = decide({ scale, intervalMs: fastest }, [cost, cost, cost]);
     expect(b.scale).toBe(next.scale);
     expect(b.intervalMs).toBeCloseTo(next.intervalMs, 6);
   });
@@ -53,13 +57,13 @@ describe('the frame budget', () => {
   });
 
   it('takes the median of a batch, so one stall does not lower the resolution', () => {
-    const b = nextFrameBudget(fullFrameBudget(), [2, 2, 500, 2, 2]);
-    expect(b).toEqual(fullFrameBudget());
+    const b = decide(fullFrameBudget(settings), [2, 2, 500, 2, 2]);
+    expect(b).toEqual(fullFrameBudget(settings));
   });
 
   it('keeps the budget when no sample is usable', () => {
     const current = { scale: 0.75, intervalMs: 40 };
-    expect(nextFrameBudget(current, [])).toBe(current);
-    expect(nextFrameBudget(current, [NaN, -1, Infinity])).toBe(current);
+    expect(decide(current, [])).toBe(current);
+    expect(decide(current, [NaN, -1, Infinity])).toBe(current);
   });
 });

@@ -24,7 +24,7 @@ export interface FrameBudgetSettings {
 }
 
 export const defaultFrameBudgetSettings: FrameBudgetSettings = {
-  duty: 0.2,
+  duty: 0.1,
   fastestMs: 1000 / 60,
   floorRateMs: 1000 / 24,
   slowestMs: 1000,
