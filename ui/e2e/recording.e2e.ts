@@ -186,10 +186,14 @@ const overlaySeen = (page: Page) =>
     return seen;
   });
 
+// The view's drawing size at full resolution: a recording draws at it, while outside one the view
+// may draw a turning train at a lower resolution.
 const renderSize = (page: Page) =>
   page.evaluate(() => {
     const canvas = document.querySelector('canvas[data-scene-ready="true"]') as HTMLCanvasElement;
-    return [canvas.width, canvas.height];
+    const rect = canvas.getBoundingClientRect();
+    const ratio = Math.min(2, Math.max(1, window.devicePixelRatio));
+    return [Math.floor(rect.width * ratio), Math.floor(rect.height * ratio)];
   });
 
 describe('recording the 3D view', () => {

@@ -99,19 +99,28 @@ describe('3D view in the editor', () => {
 
   it('changes from frame to frame while the train turns and stands still while a stage cannot be assembled', async () => {
     const page = await openScene('solid');
+    // The view keeps its drawing to a share of the clock: in software frames may come a second apart.
     const first = await sceneShot(page);
-    await page.waitForTimeout(300);
-    const later = await sceneShot(page);
-    assert.ok(differingPixels(first, later) > 500, 'the turning train drew the same frame twice');
+    let moved = false;
+    for (const deadline = Date.now() + 10_000; !moved && Date.now() < deadline; ) {
+      await page.waitForTimeout(300);
+      moved = differingPixels(first, await sceneShot(page)) > 500;
+    }
+    assert.ok(moved, 'the turning train drew the same frame for ten seconds');
 
     // Sun 20 with planet 20 and ring 80 cannot be assembled.
     await page.getByTestId('sun-1').fill('20');
     await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /, 15_000);
-    await page.waitForTimeout(200);
-    const still = await sceneShot(page);
-    await page.waitForTimeout(300);
-    const stillLater = await sceneShot(page);
-    assert.equal(differingPixels(still, stillLater, 0), 0, 'the train moved while it cannot be assembled');
+    // The last frames of the change may still come; then the picture holds.
+    let still = await sceneShot(page);
+    let changed = Infinity;
+    for (const deadline = Date.now() + 10_000; changed > 0 && Date.now() < deadline; ) {
+      await page.waitForTimeout(1200);
+      const stillLater = await sceneShot(page);
+      changed = differingPixels(still, stillLater, 0);
+      still = stillLater;
+    }
+    assert.equal(changed, 0, 'the train kept moving while it cannot be assembled');
     assert.ok(drawnShare(still, background) > 0.05, 'the train that stands still is still drawn');
     assert.deepEqual(pageErrors(page), []);
     await page.close();

@@ -214,12 +214,13 @@ function PlanetarySceneView({
         style={{ position: 'absolute', inset: 0, outline: 'none' }}
         onPointerDown={(e) => e.currentTarget.focus()}
       >
+        {/* Frames come on demand, so the canvas keeps the last one for whoever reads it between two. */}
         <Canvas
           key={cameraProjection}
           orthographic={!perspective}
           frameloop="demand"
-          dpr={pixelRatio() * drawScale}
-          gl={{ antialias: true, alpha: true, powerPreference: 'high-performance', preserveDrawingBuffer: false }}
+          dpr={pixelRatio() * (everyFrame ? 1 : drawScale)}
+          gl={{ antialias: true, alpha: true, powerPreference: 'high-performance', preserveDrawingBuffer: true }}
           camera={{
             position: [startPos.x, startPos.y, startPos.z],
             near: cameraNear,

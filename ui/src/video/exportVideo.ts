@@ -377,6 +377,8 @@ async function record(recording: Recording): Promise<boolean> {
       if (!recording.isBlack(recording.canvas, recording.geometry.rect)) break;
     }
     checkCancel(host);
+    // The view draws at full resolution while a recording runs; its canvas may have grown since.
+    recording.geometry = captureGeometry(recording.canvas.width, recording.canvas.height, request);
 
     const preset = videoPresets[request.quality];
     if (request.format === 'avi') {
