@@ -130,8 +130,10 @@ def main():
     plain = median("girandel", lambda r: r[1].get("plainWriteMs"))
     stringify = median("girandel", lambda r: r[1].get("stringifyMs"))
     print("save_binary_file_to_path of 50 MB, from the page's call to its answer:")
-    print(f"  as a list of numbers: {lists:.0f} ms (the page's JSON.stringify of the arguments alone"
-          f" {stringify:.0f} ms); answers {sorted({str(f.get('listAnswer')) for f in figures})},"
+    to_list = median("girandel", lambda r: r[1].get("toListMs"))
+    print(f"  as a list of numbers: {lists:.0f} ms, of which {to_list:.0f} ms Array.from of the"
+          f" Uint8Array (the page's JSON.stringify of the arguments alone takes {stringify:.0f} ms);"
+          f" answers {sorted({str(f.get('listAnswer')) for f in figures})},"
           f" file byte for byte {sorted({f.get('listSame') for f in figures})}")
     print(f"  as a Uint8Array (byte road): {road:.0f} ms (aim < 1000); answers"
           f" {sorted({str(f.get('bytesAnswer')) for f in figures})}, file byte for byte"
