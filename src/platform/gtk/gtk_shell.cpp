@@ -183,7 +183,9 @@ struct ShellCallbacks {
       pending->settle(false, message.error(), 403);
       return;
     }
-    // Read only now: the body of a request that is not the bridge's is never looked at.
+    // Read only now: the body of a request that is not the bridge's is never looked at. Nor
+    // could it always be: WebKitGTK 2.50 crashes in get_http_body on a Blob body, and only the
+    // bridge is known to send typed arrays.
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
     auto bytes = window->parcels.add(
         message->part, message->call.has_value(), [body](uint8_t* into, size_t max) -> Result<size_t> {
