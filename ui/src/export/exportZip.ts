@@ -3,11 +3,12 @@
 
 import { saveZipExport, zipFilterExtensions, zipFilterName, type ExportEntry, type ExportRoad } from './archive';
 import { buildExportBodies, disposeExportBodies } from './bodies';
+import { joinExportBodies } from './joinBodies';
 import { writeDxfText } from './dxfText';
 import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
 import type { ExportRequest } from './request';
 import { writeStlText } from './stlText';
-import { nothingExportedText, type ExportLanguage } from './texts';
+import { bodiesNotJoinedText, nothingExportedText, type ExportLanguage } from './texts';
 import { countTriangles } from './triangles';
 
 export type ExportFormat = 'stl' | 'dxf';
@@ -55,12 +56,15 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
 
   reportExportProgress(onProgress, { phase: 'building_mesh', progress: 0.08 });
   await yieldToNextFrame();
-  const bodies = buildExportBodies(request);
-  if (!bodies || bodies.length === 0) {
+  const built = buildExportBodies(request);
+  if (!built || built.length === 0) {
     nothingExported();
     return;
   }
+  let bodies = built;
   try {
+    const joined = await joinExportBodies(built, yieldToNextFrame);
+    bodies = joined.bodies;
     const total = bodies.length;
     const entries: ExportEntry[] = [];
     reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34, current: 0, total });
@@ -83,8 +87,15 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
     await yieldToNextFrame();
     await saveZipExport(entries, name, path, onProgress, options);
     reportExportProgress(onProgress, { phase: 'done', progress: 1 });
+    // The files are written all the same, but a body that is no single solid must not go unsaid.
+    const unjoined = joined.unjoined.filter((u) => entries.some((e) => e.name.startsWith(`${u.name}.`)));
+    if (unjoined.length > 0) {
+      for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
+      options.alert?.(bodiesNotJoinedText(unjoined.map((u) => u.name), options.language));
+    }
   } finally {
     disposeExportBodies(bodies);
+    if (bodies !== built) disposeExportBodies(built);
   }
 }
 
