@@ -21,6 +21,9 @@ export interface JoinFailure {
 
 export type JoinResult = { ok: true; surface: JoinedSurface } | { ok: false; failure: JoinFailure };
 
+/** Millimetres: ten times the distance below which readers take two points for one (and the DXF's last digit). */
+export const joinTolerance = 1e-5;
+
 let loading: Promise<ManifoldToplevel> | null = null;
 
 /** The library, fetched and compiled once per page; a failed load is tried again next time. */
@@ -159,17 +162,21 @@ export function joinPieces(wasm: ManifoldToplevel, pieces: readonly PieceTriangl
     }
     const union = wasm.Manifold.union(solids);
     solids.push(union);
-    const mesh = union.getMesh();
-    if (union.status() !== 'NoError' || union.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${union.status()}` } };
-    return { ok: true, surface: restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts) };
+    const clean = union.simplify(joinTolerance);
+    solids.push(clean);
+    const mesh = clean.getMesh();
+    if (clean.status() !== 'NoError' || clean.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${clean.status()}` } };
+    const { surface, restored } = restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts);
+    return { ok: true, surface: collapseShortEdges(surface, joinTolerance, restored) ?? surface };
   } finally {
     for (const s of solids) s.delete();
   }
 }
 
-function restorePrecision(table: VertexTable, props: Float32Array, numProp: number, triVerts: Uint32Array): JoinedSurface {
+function restorePrecision(table: VertexTable, props: Float32Array, numProp: number, triVerts: Uint32Array) {
   const count = props.length / numProp;
   const positions = new Float64Array(3 * count);
+  const restored = new Uint8Array(count);
   for (let v = 0; v < count; v++) {
     const x = props[v * numProp];
     const y = props[v * numProp + 1];
@@ -179,11 +186,66 @@ function restorePrecision(table: VertexTable, props: Float32Array, numProp: numb
       positions[3 * v] = table.exact[3 * known];
       positions[3 * v + 1] = table.exact[3 * known + 1];
       positions[3 * v + 2] = table.exact[3 * known + 2];
+      restored[v] = 1;
     } else {
       positions[3 * v] = x;
       positions[3 * v + 1] = y;
       positions[3 * v + 2] = z;
     }
   }
-  return { positions, triangles: new Uint32Array(triVerts) };
+  return { surface: { positions, triangles: new Uint32Array(triVerts) }, restored };
+}
+
+/**
+ * Where pieces meet at rounding distance the union keeps edges far shorter than any reader's point
+ * merging (the library holds on to edges between faces that are not coplanar), and a reader would
+ * fold their triangles flat. Each such edge is collapsed onto one of its ends, an end the pieces
+ * had where there is one. Null when that would leave the surface open or folded.
+ */
+export function collapseShortEdges(surface: JoinedSurface, distance: number, keep?: Uint8Array): JoinedSurface | null {
+  const { positions: p, triangles: t } = surface;
+  const count = p.length / 3;
+  const parent = new Int32Array(count).map((_, i) => i);
+  const root = (i: number): number => {
+    while (parent[i] !== i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  const limit = distance * distance;
+  let collapsed = false;
+  for (let k = 0; k < t.length; k++) {
+    const a = t[k];
+    const b = t[k % 3 === 2 ? k - 2 : k + 1];
+    const dx = p[3 * a] - p[3 * b];
+    const dy = p[3 * a + 1] - p[3 * b + 1];
+    const dz = p[3 * a + 2] - p[3 * b + 2];
+    if (dx * dx + dy * dy + dz * dz >= limit) continue;
+    const ra = root(a);
+    const rb = root(b);
+    if (ra !== rb) {
+      const aStays = keep ? keep[ra] > keep[rb] || (keep[ra] === keep[rb] && ra < rb) : ra < rb;
+      if (aStays) parent[rb] = ra;
+      else parent[ra] = rb;
+      collapsed = true;
+    }
+  }
+  if (!collapsed) return surface;
+  const kept: number[] = [];
+  for (let k = 0; k + 2 < t.length; k += 3) {
+    const a = root(t[k]);
+    const b = root(t[k + 1]);
+    const c = root(t[k + 2]);
+    if (a !== b && b !== c && c !== a) kept.push(a, b, c);
+  }
+  // Closed and consistently wound: every edge once each way.
+  const edges = new Map<number, number>();
+  const key = (u: number, v: number) => u * count + v;
+  for (let k = 0; k < kept.length; k++) {
+    const e = key(kept[k], kept[k % 3 === 2 ? k - 2 : k + 1]);
+    edges.set(e, (edges.get(e) ?? 0) + 1);
+  }
+  for (const [e, n] of edges) {
+    const u = Math.floor(e / count);
+    if (n !== 1 || edges.get(key(e - u * count, u)) !== 1) return null;
+  }
+  return { positions: p, triangles: new Uint32Array(kept) };
 }
