@@ -10,7 +10,7 @@ import { buildGearProfileSettings } from '../../src/core/gearProfileSettings';
 import { defaultPreferences } from '../../src/core/preferences';
 import { isExampleId } from '../../src/editor/examples';
 import { createEditorStore } from '../../src/editor/editorStore';
-import { PlanetaryScene } from '../../src/view/PlanetaryScene';
+import { PlanetaryScene } from '../../src/scene/PlanetaryScene';
 
 export interface SceneBenchOptions {
   /** An example id, "default" for the initial project, or "empty" for no stage at all. */

@@ -23,8 +23,8 @@ import {
   type RingPath,
   type SunPath,
   type TubeRadii,
-} from '../view/connectors';
-import { effectiveTeeth } from '../view/viewDimensions';
+} from '../geometry/connectors';
+import { effectiveTeeth } from '../geometry/viewDimensions';
 import { planExportCarrier } from './carrierPlan';
 import {
   alignEps,

@@ -1,7 +1,7 @@
 // The export's carrier: a hub, orbit bands, bars out to the planets, a boss and a pin at every
 // planet; or, for the upper stage of a planet-planet coupling, pins alone with bridges over them.
 
-import type { Point3 } from '../view/connectors';
+import type { Point3 } from '../geometry/connectors';
 import { exportCarrierZOffset, exportPlateThickness, padRadius, pegRadius } from './constants';
 import type { CarrierPlan } from './solidRecords';
 

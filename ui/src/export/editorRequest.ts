@@ -11,7 +11,7 @@ import {
   type Stage,
   type VariableId,
 } from '../core/train';
-import { carrierPartKey, planetPartKey, ringPartKey, stagePartKey, sunPartKey } from '../view/partKeys';
+import { carrierPartKey, planetPartKey, ringPartKey, stagePartKey, sunPartKey } from '../geometry/partKeys';
 import type { ExportGearProfile, ExportRequest } from './request';
 
 export function exportGearProfileOf(profile: GearProfile): ExportGearProfile {

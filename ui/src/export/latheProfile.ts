@@ -1,6 +1,6 @@
 // The wall profile of a ring-ring or sun-ring connector, as (radius, height) points to be revolved.
 
-import type { CoaxialTubeGeometry } from '../view/connectors';
+import type { CoaxialTubeGeometry } from '../geometry/connectors';
 import type { Point2 } from './toothOutline';
 
 const smoothstep = (u: number) => {

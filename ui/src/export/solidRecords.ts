@@ -1,7 +1,7 @@
 // The solids of the export as plain data, so that what is built, where and how big can be read
 // and tested without three.js. Lengths are export units; z runs along the stages.
 
-import type { CoaxialTubeGeometry, Point3 } from '../view/connectors';
+import type { CoaxialTubeGeometry, Point3 } from '../geometry/connectors';
 
 /** A disc of `outer` with a hole of `inner` (none when 0), from z0 to z0 + depth, centred on (x, y). */
 export interface AnnulusSolid {

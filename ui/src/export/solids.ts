@@ -18,7 +18,7 @@ import {
   Vector2,
   Vector3,
 } from 'three';
-import type { CoaxialTubeGeometry, Point3 } from '../view/connectors';
+import type { CoaxialTubeGeometry, Point3 } from '../geometry/connectors';
 import { exportMaterialColour, latheSegments } from './constants';
 import { applyExportTwist, buildExportGearGeometry, buildExportRingGeometry, circlePoints } from './gearGeometry';
 import { latheConnectorProfile } from './latheProfile';

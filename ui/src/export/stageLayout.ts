@@ -4,7 +4,7 @@
 import { computePlanetLayout, maxPlanetCopies, type Point } from '../core/layout';
 import { computeMeshPhases, type MeshPhases } from '../core/phasing';
 import { planetVariableId, ringVariableId, sunVariableId, type Stage, type VariableId } from '../core/train';
-import type { CarrierPaths, Point3 } from '../view/connectors';
+import type { CarrierPaths, Point3 } from '../geometry/connectors';
 
 export type ExportItemKind = 'sun' | 'planet' | 'ring';
 

@@ -8,7 +8,7 @@ import {
   readCouplingPairs,
   type SunPath,
   type TubeRadii,
-} from '../view/connectors';
+} from '../geometry/connectors';
 import {
   alignEps,
   exportCarrierZOffset,

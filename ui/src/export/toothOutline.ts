@@ -1,6 +1,6 @@
 // The export's involute tooth outline: six points per flank, straight roots, no fillets.
 
-import { effectiveTeeth } from '../view/viewDimensions';
+import { effectiveTeeth } from '../geometry/viewDimensions';
 
 export interface Point2 {
   x: number;

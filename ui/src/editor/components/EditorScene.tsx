@@ -1,6 +1,7 @@
-import { lazy, Suspense, useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
 import { frontendReadySent } from '../../shell/frontendReady';
+import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
@@ -8,7 +9,7 @@ import { SceneErrorBoundary } from './SceneErrorBoundary';
 import './scene.css';
 
 // three.js and the scene load after the frame is drawn: the window shows without waiting for them.
-const PlanetaryScene = lazy(() => import('../../view/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
+const PlanetaryScene = lazy(() => import('../../scene/PlanetaryScene').then((m) => ({ default: m.PlanetaryScene })));
 
 export interface EditorSceneProps {
   /** Boxes that float over the scene. */
@@ -20,7 +21,11 @@ export interface EditorSceneProps {
  * the typing delay), everything else (gear data, couplings, hidden parts, look, camera) at once.
  */
 export function EditorScene({ children }: EditorSceneProps) {
-  const { store } = useEditorServices();
+  const { store, recording } = useEditorServices();
+  const restartCount = useSyncExternalStore(recording.subscribe, () => recording.getState().restartCount);
+  const onRenderCanvasReady = useCallback((canvas: HTMLCanvasElement) => {
+    recording.renderCanvas.current = canvas;
+  }, [recording]);
   const lang = useEditorSelector((s) => s.lang);
   const scene = useEditorSelector((s) => s.scene);
   const stages = useEditorSelector((s) => s.editor.stages);
@@ -93,10 +98,12 @@ export function EditorScene({ children }: EditorSceneProps) {
           gearAppearance={preferences.gearAppearance}
           paused={exporting}
           visibilityResetToken={newProjects}
-          phaseResetToken={`${newProjects}|ve0`}
+          phaseResetToken={`${newProjects}|ve${restartCount}`}
+          onRenderCanvasReady={onRenderCanvasReady}
         />
         </Suspense>}
         </SceneErrorBoundary>
+        <RecordingOverlayView recording={recording} lang={lang} />
       </div>
       <div className="editor-scene-tools">
         <ExportActions onRunningChange={setExporting} />

@@ -1,0 +1,109 @@
+import { useRef } from 'react';
+import { CylinderGeometry, type BufferGeometry, type Group } from 'three';
+import { rimRecessOf, viewScale } from '../geometry/gearPartSizes';
+import { applyHelicalTwist, buildAnnulusGeometry, buildGearGeometry, isTwisted } from '../geometry/solids/gearSolids';
+import { usePartMaterial } from './usePartMaterial';
+import { useDisposable, useSharedDisposables } from './useDisposable';
+import { useTurning } from './useTurning';
+import { baseTurn, externalRootRadius, limitBoreToRoot, rimRecess, type ViewGearSettings } from '../geometry/viewDimensions';
+
+export interface GearPartProps {
+  settings: ViewGearSettings;
+  teeth: number;
+  rVisual: number;
+  color: string;
+  pos: readonly [number, number, number];
+  localOmega: number;
+  thickness?: number;
+  phase?: number;
+  resetOn?: unknown;
+  holeRadius?: number;
+  helixAngleRad?: number;
+  backlashOverride?: number;
+  opacity?: number;
+  rimInnerReferenceShaftOuterRadius?: number;
+  applyTrochoidFillet?: boolean;
+}
+
+const openCylinder = (radius: number, height: number, segments: number, centreZ: number) => {
+  const geo = new CylinderGeometry(radius, radius, height, segments, 1, true);
+  geo.rotateX(Math.PI / 2);
+  geo.translate(0, 0, centreZ);
+  return geo;
+};
+
+export function GearPart({
+  settings,
+  teeth,
+  rVisual,
+  color,
+  pos,
+  localOmega,
+  thickness = 1.2,
+  phase = 0,
+  resetOn,
+  holeRadius = 0,
+  helixAngleRad = 0,
+  backlashOverride,
+  opacity = 1,
+  rimInnerReferenceShaftOuterRadius = 5.5,
+  applyTrochoidFillet = false,
+}: GearPartProps) {
+  const spin = useRef<Group>(null);
+  useTurning(spin, localOmega, resetOn, 'part');
+  const { moduleMm, pressureAngleRad, extrudeDepth, interferenceK: K, appearance } = settings;
+  const backlash = backlashOverride ?? settings.backlash;
+  const O = viewScale(teeth, moduleMm, rVisual);
+  const boreMm = holeRadius > 0 ? holeRadius / O : 0;
+  const H = thickness * extrudeDepth;
+  const recess = rimRecessOf({ teeth, rVisual, moduleMm, extrudeDepth, thickness, holeRadius, rimInnerReferenceShaftOuterRadius });
+  const kappa = recess?.capDepthMm ?? 0;
+  const eInner = recess?.innerEdgeMm ?? 0;
+  const eOuter = recess?.outerEdgeMm ?? 0;
+
+  const solidsKey = ['gear', teeth, moduleMm, pressureAngleRad, extrudeDepth, boreMm, helixAngleRad, backlash, applyTrochoidFillet, K, kappa, eInner, eOuter].map(String).join('|');
+  const solids = useSharedDisposables(solidsKey, (): BufferGeometry[] => {
+    const rp = (teeth * moduleMm) / 2;
+    const gear = (depth: number, bore: number, curve: number) =>
+      buildGearGeometry(teeth, moduleMm, pressureAngleRad, depth, bore, backlash, curve, applyTrochoidFillet, K, isTwisted(helixAngleRad)).geo;
+    const twist = (geo: BufferGeometry) => applyHelicalTwist(geo, helixAngleRad, extrudeDepth, rp, extrudeDepth / 2);
+    if (!recess) return [twist(gear(extrudeDepth, boreMm, 10))];
+    const base = twist(gear(extrudeDepth - kappa, boreMm, 10));
+    const inner = buildAnnulusGeometry(boreMm, eInner, kappa);
+    inner.translate(0, 0, extrudeDepth - kappa);
+    const outer = gear(kappa, eOuter, rimRecess.outerCapCurveSegments);
+    outer.translate(0, 0, extrudeDepth - kappa);
+    return [base, inner, twist(outer)];
+  });
+
+  const liningRadius = limitBoreToRoot(holeRadius, externalRootRadius(teeth, rVisual, 1.25 * K));
+  const boreLining = useDisposable(
+    () => (liningRadius > 0 && H > 0 ? openCylinder(liningRadius, H, 48, H / 2) : null),
+    [liningRadius, H],
+  );
+  const wallRadius = recess?.outerWallRadius ?? 0;
+  const capDepth = recess?.capDepth ?? 0;
+  const recessWall = useDisposable(
+    () => (wallRadius > 0 ? openCylinder(wallRadius, capDepth, rimRecess.liningSegments, H - capDepth / 2) : null),
+    [wallRadius, capDepth, H],
+  );
+
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45 });
+  const doubleSided = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, side: 'double' });
+  const insideOnly = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, side: 'back' });
+  const s = rVisual / Math.max(1e-5, (teeth * moduleMm) / 2);
+
+  return (
+    <group position={pos as [number, number, number]} rotation={[0, 0, phase + baseTurn]} visible={opacity > 0.001}>
+      <group ref={spin}>
+        <group scale={[s, s, thickness]}>
+          {solids.map((geo, i) => (
+            <mesh key={i} geometry={geo} material={material} />
+          ))}
+        </group>
+      </group>
+      {boreLining && <mesh geometry={boreLining} material={doubleSided} />}
+      {recessWall && <mesh geometry={recessWall} material={insideOnly} />}
+    </group>
+  );
+}

@@ -1,0 +1,64 @@
+import { useRef } from 'react';
+import type { Group } from 'three';
+import { MetallicSheath } from './MetallicSheath';
+import { applyHelicalTwist, buildRingGearGeometry, isTwisted } from '../geometry/solids/gearSolids';
+import { viewScale } from '../geometry/gearPartSizes';
+import { usePartMaterial } from './usePartMaterial';
+import { useSharedDisposables } from './useDisposable';
+import { useTurning } from './useTurning';
+import { baseTurn, type ViewGearSettings } from '../geometry/viewDimensions';
+
+export interface RingGearPartProps {
+  settings: ViewGearSettings;
+  teeth: number;
+  rVisual: number;
+  color: string;
+  pos: readonly [number, number, number];
+  localOmega: number;
+  thickness?: number;
+  phase?: number;
+  resetOn?: unknown;
+  helixAngleRad?: number;
+  backlashOverride?: number;
+  opacity?: number;
+  applyTrochoidFillet?: boolean;
+}
+
+export function RingGearPart({
+  settings,
+  teeth,
+  rVisual,
+  color,
+  pos,
+  localOmega,
+  thickness = 1.2,
+  phase = 0,
+  resetOn,
+  helixAngleRad = 0,
+  backlashOverride,
+  opacity = 1,
+  applyTrochoidFillet = false,
+}: RingGearPartProps) {
+  const spin = useRef<Group>(null);
+  useTurning(spin, localOmega, resetOn, 'part');
+  const { moduleMm, pressureAngleRad, extrudeDepth, ringThickness, interferenceK: K, appearance } = settings;
+  const backlash = backlashOverride ?? settings.backlash;
+  const solidKey = ['ring', teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, helixAngleRad].map(String).join('|');
+  const [solid] = useSharedDisposables(solidKey, () => {
+    const twisted = isTwisted(helixAngleRad);
+    const ring = buildRingGearGeometry(teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, twisted);
+    applyHelicalTwist(ring.geo, helixAngleRad, extrudeDepth, ring.rp, extrudeDepth / 2);
+    return [Object.assign(ring.geo, { outerRadiusMm: ring.outerRadius })];
+  });
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.4, roughness: 0.4 });
+  const s = viewScale(teeth, moduleMm, rVisual);
+  const H = thickness * extrudeDepth;
+  return (
+    <group position={pos as [number, number, number]} rotation={[0, 0, phase + baseTurn]} visible={opacity > 0.001}>
+      <group ref={spin}>
+        <mesh geometry={solid} material={material} scale={[s, s, thickness]} />
+      </group>
+      {appearance === 'metallic' && <MetallicSheath radius={solid.outerRadiusMm * s} height={H} color={color} centreZ={H / 2} />}
+    </group>
+  );
+}

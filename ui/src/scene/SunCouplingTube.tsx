@@ -1,0 +1,26 @@
+import { buildTubeGeometry } from '../geometry/solids/tubeGeometry';
+import { usePartMaterial } from './usePartMaterial';
+import { useDisposable } from './useDisposable';
+import type { GearAppearance } from '../geometry/viewDimensions';
+
+export interface SunCouplingTubeProps {
+  zStart: number;
+  zEnd: number;
+  color: string;
+  appearance: GearAppearance;
+  opacity?: number;
+  innerRadius?: number;
+  outerRadius?: number;
+}
+
+/** The shaft tube on the axis that joins coupled suns, from one back shaft's tail to the next. */
+export function SunCouplingTube({ zStart, zEnd, color, appearance, opacity = 1, innerRadius = 3, outerRadius = 5.5 }: SunCouplingTubeProps) {
+  const length = zEnd - zStart;
+  const geo = useDisposable(
+    () => (length > 1e-4 ? buildTubeGeometry(innerRadius, outerRadius, zStart, length) : null),
+    [innerRadius, outerRadius, zStart, length],
+  );
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45 });
+  if (!geo) return null;
+  return <mesh geometry={geo} material={material} visible={opacity > 0.001} />;
+}
