@@ -15,8 +15,6 @@ import zipfile
 
 import ezdxf
 
-folder = sys.argv[1]
-manifest = json.load(open(os.path.join(folder, "manifest.json")))
 passed = 0
 failed = 0
 
@@ -149,32 +147,37 @@ def check_solid(where, triangles, body):
           f"{where}: {body['pieces']} pieces, union {union:.3f} mm3, joined body {joined:.3f} ({body.get('notJoined', 'joined')})")
 
 
-for archive, expected in sorted(manifest.items()):
-    path = os.path.join(folder, archive)
-    with zipfile.ZipFile(path) as z:
-        check(z.testzip() is None, f"{archive}: CRC check")
-        infos = z.infolist()
-        check([i.filename for i in infos] == expected["entries"], f"{archive}: entry names and order")
-        check(all(i.compress_type == zipfile.ZIP_STORED for i in infos), f"{archive}: every entry stored")
-        for info in infos:
-            data = z.read(info)
-            body = expected["bodies"].get(info.filename)
-            want = body["triangles"] if body else None
-            where = f"{archive}/{info.filename}"
-            if info.filename.endswith(".stl"):
-                rc, ascii_stl, stats = admesh_stats(data)
-                check(rc == 0 and ascii_stl, f"{where}: admesh reads it as ASCII STL")
-                check(stats["facets"] == want, f"{where}: {stats['facets']} facets, expected {want}")
-                check(stats["disconnected"] == 0 and stats["degenerate"] == 0 and stats["backwards"] == 0,
-                      f"{where}: closed and consistent ({stats})")
-                check_solid(where, stl_triangles(data.decode("ascii")), body)
-            else:
-                doc = ezdxf.read(io.StringIO(data.decode("utf-8")))
-                entities = list(doc.modelspace())
-                faces = [e for e in entities if e.dxftype() == "3DFACE"]
-                check(len(faces) == want and len(entities) == want, f"{where}: {len(faces)} 3DFACEs, expected {want}")
-                check(doc.header.get("$INSUNITS") == 4, f"{where}: millimetres")
-                check_solid(where, dxf_triangles(faces), body)
+def check_folder(folder):
+    manifest = json.load(open(os.path.join(folder, "manifest.json")))
+    for archive, expected in sorted(manifest.items()):
+        path = os.path.join(folder, archive)
+        with zipfile.ZipFile(path) as z:
+            check(z.testzip() is None, f"{archive}: CRC check")
+            infos = z.infolist()
+            check([i.filename for i in infos] == expected["entries"], f"{archive}: entry names and order")
+            check(all(i.compress_type == zipfile.ZIP_STORED for i in infos), f"{archive}: every entry stored")
+            for info in infos:
+                data = z.read(info)
+                body = expected["bodies"].get(info.filename)
+                want = body["triangles"] if body else None
+                where = f"{archive}/{info.filename}"
+                if info.filename.endswith(".stl"):
+                    rc, ascii_stl, stats = admesh_stats(data)
+                    check(rc == 0 and ascii_stl, f"{where}: admesh reads it as ASCII STL")
+                    check(stats["facets"] == want, f"{where}: {stats['facets']} facets, expected {want}")
+                    check(stats["disconnected"] == 0 and stats["degenerate"] == 0 and stats["backwards"] == 0,
+                          f"{where}: closed and consistent ({stats})")
+                    check_solid(where, stl_triangles(data.decode("ascii")), body)
+                else:
+                    doc = ezdxf.read(io.StringIO(data.decode("utf-8")))
+                    entities = list(doc.modelspace())
+                    faces = [e for e in entities if e.dxftype() == "3DFACE"]
+                    check(len(faces) == want and len(entities) == want, f"{where}: {len(faces)} 3DFACEs, expected {want}")
+                    check(doc.header.get("$INSUNITS") == 4, f"{where}: millimetres")
+                    check_solid(where, dxf_triangles(faces), body)
 
-print(f"export archives: {passed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+
+if __name__ == "__main__":
+    check_folder(sys.argv[1])
+    print(f"export archives: {passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)

@@ -2,8 +2,8 @@
 // one ZIP archive, reporting progress and letting the page paint between steps.
 
 import { saveZipExport, zipFilterExtensions, zipFilterName, type ExportEntry, type ExportRoad } from './archive';
-import { buildExportBodies, disposeExportBodies } from './bodies';
-import { joinExportBodies } from './joinBodies';
+import { buildExportBodies, disposeExportBodies, type ExportBody } from './bodies';
+import { startJoining } from './joinBodies';
 import { writeDxfText } from './dxfText';
 import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
 import type { ExportRequest } from './request';
@@ -61,16 +61,17 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
     nothingExported();
     return;
   }
-  let bodies = built;
+  // The unions run while the files of the bodies before are written.
+  const joining = startJoining(built);
+  const written: ExportBody[] = [];
   try {
-    const joined = await joinExportBodies(built, yieldToNextFrame);
-    bodies = joined.bodies;
-    const total = bodies.length;
+    const total = built.length;
     const entries: ExportEntry[] = [];
     reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34, current: 0, total });
     await yieldToNextFrame();
     for (let i = 0; i < total; i++) {
-      const body = bodies[i];
+      const body = await joining.bodies[i];
+      written.push(body);
       if (format === 'stl') {
         entries.push({ name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) });
       } else if (countTriangles(body.group) > 0) {
@@ -88,14 +89,15 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
     await saveZipExport(entries, name, path, onProgress, options);
     reportExportProgress(onProgress, { phase: 'done', progress: 1 });
     // The files are written all the same, but a body that is no single solid must not go unsaid.
-    const unjoined = joined.unjoined.filter((u) => entries.some((e) => e.name.startsWith(`${u.name}.`)));
+    const unjoined = (await joining.unjoined()).filter((u) => entries.some((e) => e.name.startsWith(`${u.name}.`)));
     if (unjoined.length > 0) {
       for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
       options.alert?.(bodiesNotJoinedText(unjoined.map((u) => u.name), options.language));
     }
   } finally {
-    disposeExportBodies(bodies);
-    if (bodies !== built) disposeExportBodies(built);
+    joining.close();
+    disposeExportBodies(written);
+    disposeExportBodies(built);
   }
 }
 

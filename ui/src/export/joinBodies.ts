@@ -4,7 +4,8 @@
 
 import { BufferAttribute, BufferGeometry, Group, Mesh, type Object3D } from 'three';
 import type { ExportBody } from './bodies';
-import { joinPieces, loadManifold, type JoinedSurface, type PieceTriangles } from './joinPieces';
+import { joinPieces, loadManifold, type JoinedSurface, type JoinResult, type PieceTriangles } from './joinPieces';
+import type { JoinAnswer, JoinRequest } from './joinWorker';
 import { exportMaterial } from './solids';
 
 /** Each mesh of a group as its triangles' corners in world coordinates. */
@@ -57,39 +58,114 @@ export interface JoinedBodies {
   unjoined: { name: string; reason: string }[];
 }
 
-/**
- * Joins each body of several pieces in place of its pieces. A body whose pieces cannot be joined
- * keeps them side by side and is listed, so the caller can say so rather than pass it off as a
- * solid. `between` runs after each joined body (the page paints there).
- */
-export async function joinExportBodies(bodies: readonly ExportBody[], between?: () => Promise<void>): Promise<JoinedBodies> {
-  const out: ExportBody[] = [];
-  const unjoined: JoinedBodies['unjoined'] = [];
-  let wasm: Awaited<ReturnType<typeof loadManifold>> | null = null;
-  let loadError: string | null = null;
-  for (const body of bodies) {
-    const pieces = worldPieces(body.group);
-    if (pieces.length <= 1) {
-      out.push(body);
-      continue;
-    }
-    if (!wasm && loadError === null) {
+type Joiner = (pieces: PieceTriangles[]) => Promise<JoinResult>;
+
+interface JoinRoad {
+  join: Joiner;
+  close(): void;
+}
+
+/** The library on this thread: where there are no workers (Node, the tests, the archive check). */
+function joinHere(): JoinRoad {
+  return {
+    async join(pieces) {
       try {
-        wasm = await loadManifold();
+        return joinPieces(await loadManifold(), pieces);
       } catch (error) {
-        loadError = `the solid library did not load: ${error instanceof Error ? error.message : String(error)}`;
+        return { ok: false, failure: { piece: null, reason: `the solid library did not load: ${error instanceof Error ? error.message : String(error)}` } };
       }
-    }
-    const result = wasm ? joinPieces(wasm, pieces) : null;
-    if (result?.ok) {
-      disposeGroup(body.group);
-      out.push({ name: body.name, group: surfaceGroup(body.name, result.surface) });
-    } else {
-      out.push(body);
-      const reason = result ? `${result.failure.piece === null ? '' : `piece ${result.failure.piece}: `}${result.failure.reason}` : (loadError as string);
-      unjoined.push({ name: body.name, reason });
-    }
-    if (between) await between();
+    },
+    close() {},
+  };
+}
+
+/** One worker for the export; it answers in the order asked. Null where the page has no workers. */
+function joinInWorker(): JoinRoad | null {
+  if (typeof Worker !== 'function') return null;
+  let worker: Worker;
+  try {
+    worker = new Worker(new URL('./joinWorker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return null;
   }
-  return { bodies: out, unjoined };
+  const waiting = new Map<number, (result: JoinResult) => void>();
+  let next = 0;
+  const failAll = (reason: string) => {
+    for (const answer of waiting.values()) answer({ ok: false, failure: { piece: null, reason } });
+    waiting.clear();
+  };
+  worker.onmessage = (event: MessageEvent<JoinAnswer>) => {
+    const answer = waiting.get(event.data.id);
+    waiting.delete(event.data.id);
+    answer?.(event.data.result);
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    failAll(`the joining worker failed: ${event.message || 'it did not start'}`);
+  };
+  return {
+    join(pieces) {
+      const id = next++;
+      return new Promise((resolve) => {
+        waiting.set(id, resolve);
+        // The pieces are built for this export alone: their arrays move to the worker.
+        worker.postMessage({ id, pieces } satisfies JoinRequest, pieces.map((p) => p.buffer));
+      });
+    },
+    close() {
+      worker.terminate();
+      failAll('the export ended');
+    },
+  };
+}
+
+export interface Joining {
+  /** Each body as it will be written, in body order; a body of one piece is ready at once. */
+  bodies: Promise<ExportBody>[];
+  /** Settles once every body has; the bodies left as pieces. */
+  unjoined(): Promise<JoinedBodies['unjoined']>;
+  /** Stops what is still running and frees the worker. */
+  close(): void;
+}
+
+/**
+ * Starts joining each body of several pieces (in a worker where the page has them, so it keeps
+ * painting) and hands back each body as it will be written. A body whose pieces cannot be joined
+ * keeps them side by side and is listed, so the caller can say so rather than pass it off as a
+ * solid.
+ */
+export function startJoining(bodies: readonly ExportBody[]): Joining {
+  let road: JoinRoad | null = null;
+  const unjoined: (JoinedBodies['unjoined'][number] | null)[] = bodies.map(() => null);
+  const out = bodies.map(async (body, i): Promise<ExportBody> => {
+    const pieces = worldPieces(body.group);
+    if (pieces.length <= 1) return body;
+    road ??= joinInWorker() ?? joinHere();
+    const result = await road.join(pieces);
+    if (!result.ok) {
+      const { piece, reason } = result.failure;
+      unjoined[i] = { name: body.name, reason: piece === null ? reason : `piece ${piece}: ${reason}` };
+      return body;
+    }
+    disposeGroup(body.group);
+    return { name: body.name, group: surfaceGroup(body.name, result.surface) };
+  });
+  return {
+    bodies: out,
+    unjoined: async () => {
+      await Promise.all(out);
+      return unjoined.filter((u): u is JoinedBodies['unjoined'][number] => u !== null);
+    },
+    close: () => road?.close(),
+  };
+}
+
+/** Joins every body of several pieces; see startJoining. */
+export async function joinExportBodies(bodies: readonly ExportBody[]): Promise<JoinedBodies> {
+  const joining = startJoining(bodies);
+  try {
+    return { bodies: await Promise.all(joining.bodies), unjoined: await joining.unjoined() };
+  } finally {
+    joining.close();
+  }
 }

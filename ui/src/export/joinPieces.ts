@@ -160,14 +160,18 @@ export function joinPieces(wasm: ManifoldToplevel, pieces: readonly PieceTriangl
       }
       solids.push(solid);
     }
-    const union = wasm.Manifold.union(solids);
-    solids.push(union);
-    const clean = union.simplify(joinTolerance);
-    solids.push(clean);
-    const mesh = clean.getMesh();
-    if (clean.status() !== 'NoError' || clean.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${clean.status()}` } };
-    const { surface, restored } = restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts);
-    return { ok: true, surface: collapseShortEdges(surface, joinTolerance, restored) ?? surface };
+    try {
+      const union = wasm.Manifold.union(solids);
+      solids.push(union);
+      const clean = union.simplify(joinTolerance);
+      solids.push(clean);
+      const mesh = clean.getMesh();
+      if (clean.status() !== 'NoError' || clean.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${clean.status()}` } };
+      const { surface, restored } = restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts);
+      return { ok: true, surface: collapseShortEdges(surface, joinTolerance, restored) ?? surface };
+    } catch (error) {
+      return { ok: false, failure: { piece: null, reason: `union: ${error instanceof Error ? error.message : String(error)}` } };
+    }
   } finally {
     for (const s of solids) s.delete();
   }
