@@ -3,7 +3,7 @@
 // piece is left exactly as built.
 
 import { BufferAttribute, BufferGeometry, Group, Mesh, type Object3D } from 'three';
-import type { ExportBody } from './bodies';
+import { disposeExportBodies, type ExportBody } from './bodies';
 import { joinPieces, loadManifold, type JoinedSurface, type JoinResult, type PieceTriangles } from './joinPieces';
 import type { JoinAnswer, JoinRequest } from './joinWorker';
 import { exportMaterial } from './solids';
@@ -46,10 +46,6 @@ export function surfaceGroup(name: string, surface: JoinedSurface): Group {
   group.add(new Mesh(geometry, exportMaterial()));
   group.updateMatrixWorld(true);
   return group;
-}
-
-function disposeGroup(group: Object3D): void {
-  group.traverse((object) => (object as { geometry?: { dispose(): void } }).geometry?.dispose());
 }
 
 export interface JoinedBodies {
@@ -147,7 +143,7 @@ export function startJoining(bodies: readonly ExportBody[]): Joining {
       unjoined[i] = { name: body.name, reason: piece === null ? reason : `piece ${piece}: ${reason}` };
       return body;
     }
-    disposeGroup(body.group);
+    disposeExportBodies([body]);
     return { name: body.name, group: surfaceGroup(body.name, result.surface) };
   });
   return {
