@@ -163,10 +163,8 @@ export function joinPieces(wasm: ManifoldToplevel, pieces: readonly PieceTriangl
     try {
       const union = wasm.Manifold.union(solids);
       solids.push(union);
-      const clean = union.simplify(joinTolerance);
-      solids.push(clean);
-      const mesh = clean.getMesh();
-      if (clean.status() !== 'NoError' || clean.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${clean.status()}` } };
+      const mesh = union.getMesh();
+      if (union.status() !== 'NoError' || union.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${union.status()}` } };
       const { surface, restored } = restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts);
       return { ok: true, surface: collapseShortEdges(surface, joinTolerance, restored) ?? surface };
     } catch (error) {
