@@ -144,7 +144,33 @@ describe('joinExportBodies', () => {
     expect(unjoined).toEqual([]);
   });
 
-  it('joins every body of the Allison-like train with every kind of coupling into one shell holding its pieces\' union', async () => {
+  it('keeps a sun\'s tip diameter and face width to the last digit when its shaft is joined to it', async () => {
+    const built = buildExportBodies(sampleTrains['sun-to-carrier'])!;
+    const sun = built.find((b) => b.name === 'sun2')!;
+    const [gear, shaft] = worldPieces(sun.group);
+    expect(shaft).toBeDefined();
+    const extent = (c: ArrayLike<number>) => {
+      let tip = 0;
+      let zMin = Infinity;
+      let zMax = -Infinity;
+      for (let i = 0; i < c.length; i += 3) {
+        tip = Math.max(tip, Math.hypot(c[i], c[i + 1]));
+        zMin = Math.min(zMin, c[i + 2]);
+        zMax = Math.max(zMax, c[i + 2]);
+      }
+      return { tip, zMin, zMax };
+    };
+    const { bodies } = await joinExportBodies([sun]);
+    const [joined] = worldPieces(bodies[0].group);
+    const before = extent(gear);
+    const after = extent(joined);
+    expect(after.tip).toBe(before.tip);
+    // The gear's face away from the shaft, and the shaft's far end.
+    expect(after.zMax).toBe(before.zMax);
+    expect(after.zMin).toBe(extent(shaft).zMin);
+  });
+
+  it('joins every body of a four-stage train with every kind of coupling into one shell holding its pieces\' union', async () => {
     const built = buildExportBodies(sampleTrains['every-coupling'])!;
     const { bodies, unjoined } = await joinExportBodies(built);
     expect(unjoined).toEqual([]);
