@@ -243,7 +243,10 @@ describe('recording the 3D view', () => {
     assert.deepEqual(alerts, []);
   });
 
-  it('stops on Cancel during an AVI recording: frames already sent, the session aborted, nothing finished, nothing said', async () => {
+  it('stops on Cancel during an AVI recording, in the compact layout: frames already sent, the session aborted, nothing finished, nothing said', async () => {
+    // There the lowered results drawer lies along the bottom of the view; the badge stays above it.
+    await main.setViewportSize({ width: 800, height: 600 });
+    await main.getByTestId('compact-layout').waitFor();
     const finishedBefore = (await calls(main, 'finish_avi_encoding_session')).length;
     await saveVideo(main, { format: 'avi', duration: '20', encoder: 'msvc' });
     const [start] = (await waitForCall(main, 'start_avi_encoding_session', 2)).slice(-1);

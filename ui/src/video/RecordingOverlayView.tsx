@@ -7,6 +7,8 @@ import { recordingTexts } from './recordingTexts';
 export interface RecordingOverlayViewProps {
   recording: RecordingState;
   lang: Language;
+  /** Room kept free under the badge: the compact layout's lowered results drawer lies there. */
+  bottomInset?: number;
 }
 
 const guideStyle: CSSProperties = {
@@ -50,7 +52,7 @@ const cancelStyle: CSSProperties = {
 };
 
 /** Over the 3D view while frames are captured: the guide frame, the elapsed time and Cancel. */
-export function RecordingOverlayView({ recording, lang }: RecordingOverlayViewProps) {
+export function RecordingOverlayView({ recording, lang, bottomInset = 0 }: RecordingOverlayViewProps) {
   const overlay = useSyncExternalStore(recording.subscribe, () => recording.getState().overlay);
   const [clock, setClock] = useState(0);
   useEffect(() => {
@@ -76,7 +78,7 @@ export function RecordingOverlayView({ recording, lang }: RecordingOverlayViewPr
           style={{ ...guideStyle, left: `${guide.leftPct}%`, top: `${guide.topPct}%`, width: `${guide.widthPct}%`, height: `${guide.heightPct}%` }}
         />
       )}
-      <div style={badgeStyle} data-testid="video-recording-badge">
+      <div style={{ ...badgeStyle, bottom: 12 + bottomInset }} data-testid="video-recording-badge">
         <span aria-hidden="true" style={{ padding: '4px 9px' }}>
           {`${texts.recording} ${formatRecordingTime(elapsed)} / ${formatRecordingTime(overlay.durationSeconds)}`}
         </span>

@@ -1,8 +1,10 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
+import { useCompactLayout } from '../../shell/compactLayout';
 import { frontendReadySent } from '../../shell/frontendReady';
 import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
+import { resultsDrawerHeaderHeight } from '../panelLayout';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
@@ -22,6 +24,7 @@ export interface EditorSceneProps {
  */
 export function EditorScene({ children }: EditorSceneProps) {
   const { store, recording } = useEditorServices();
+  const compact = useCompactLayout();
   const restartCount = useSyncExternalStore(recording.subscribe, () => recording.getState().restartCount);
   const onRenderCanvasReady = useCallback((canvas: HTMLCanvasElement) => {
     recording.renderCanvas.current = canvas;
@@ -103,7 +106,7 @@ export function EditorScene({ children }: EditorSceneProps) {
         />
         </Suspense>}
         </SceneErrorBoundary>
-        <RecordingOverlayView recording={recording} lang={lang} />
+        <RecordingOverlayView recording={recording} lang={lang} bottomInset={compact ? resultsDrawerHeaderHeight : 0} />
       </div>
       <div className="editor-scene-tools">
         <ExportActions onRunningChange={setExporting} />
