@@ -163,8 +163,13 @@ export function joinPieces(wasm: ManifoldToplevel, pieces: readonly PieceTriangl
     try {
       const union = wasm.Manifold.union(solids);
       solids.push(union);
-      const mesh = union.getMesh();
-      if (union.status() !== 'NoError' || union.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${union.status()}` } };
+      // Vertices in line or in plane to within the library's own tolerance (about 1e-5 mm, what the
+      // union is exact to anyway) go: a straight tooth's many extrusion steps are two thirds of
+      // its triangles. Every vertex kept is one the union made or kept.
+      const clean = union.simplify();
+      solids.push(clean);
+      const mesh = clean.getMesh();
+      if (clean.status() !== 'NoError' || clean.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${clean.status()}` } };
       const { surface, restored } = restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts);
       return { ok: true, surface: collapseShortEdges(surface, joinTolerance, restored) ?? surface };
     } catch (error) {
