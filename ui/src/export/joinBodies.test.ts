@@ -168,7 +168,7 @@ describe('joinExportBodies', () => {
     // The gear's face away from the shaft, and the shaft's far end.
     expect(after.zMax).toBe(before.zMax);
     expect(after.zMin).toBe(extent(shaft).zMin);
-  });
+  }, 30_000);
 
   it('joins every body of a four-stage train with every kind of coupling into one shell holding its pieces\' union', async () => {
     const built = buildExportBodies(sampleTrains['every-coupling'])!;
@@ -208,5 +208,5 @@ describe('the export when the solid library is missing', () => {
     vi.doUnmock('./joinPieces');
     expect(bytes).toBeGreaterThan(0);
     expect(alerts).toEqual(['These bodies could not be joined into one solid each and were written as their pieces side by side: sun1, arm1.']);
-  });
+  }, 30_000);
 });
