@@ -4,10 +4,10 @@
 // Run: npx tsx bench/sceneBuild.bench.ts [revision]   (e.g. main, or a commit)
 
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, rmSync, symlinkSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchChromium, startStaticServer } from '../e2e/harness';
+import { unpackRevision } from './revisionPage';
 import type { SceneBenchOptions, SceneBenchResult } from './scene/sceneBench';
 
 const ui = resolve(fileURLToPath(new URL('.', import.meta.url)), '..');
@@ -20,17 +20,7 @@ const buildPage = (uiDir: string) => {
 };
 
 const pages: { name: string; dist: string }[] = [{ name: 'this', dist: buildPage(ui) }];
-if (revision) {
-  // The other revision's page, unpacked under the worktree's build folder with our packages.
-  const top = execFileSync('git', ['rev-parse', '--show-toplevel'], { cwd: ui, encoding: 'utf8' }).trim();
-  const dir = resolve(top, 'build/bench-revision');
-  rmSync(dir, { recursive: true, force: true });
-  mkdirSync(dir, { recursive: true });
-  execFileSync('sh', ['-c', `git archive ${JSON.stringify(revision)} ui | tar -x -C ${JSON.stringify(dir)}`], { cwd: top });
-  const otherUi = resolve(dir, 'ui');
-  if (!existsSync(resolve(otherUi, 'node_modules'))) symlinkSync(resolve(ui, 'node_modules'), resolve(otherUi, 'node_modules'));
-  pages.push({ name: revision, dist: buildPage(otherUi) });
-}
+if (revision) pages.push({ name: revision, dist: buildPage(unpackRevision(ui, revision, 'bench-revision')) });
 
 const median = (xs: number[]) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -53,8 +43,11 @@ try {
     const builds = new Map<string, number[]>();
     for (let round = 0; round < rounds; round++) {
       for (const train of trains) {
-        // Each round takes the pages in turn, so a busy moment of the machine falls on both.
-        for (const [i, p] of pages.entries()) {
+        // Each round takes the pages in turn, first one then the other first, so neither always
+        // follows the heavier page and a busy moment of the machine falls on both.
+        const order = [...pages.entries()];
+        if (round % 2) order.reverse();
+        for (const [i, p] of order) {
           const key = `${p.name} ${train}`;
           const r = await measure(servers[i].url, { train, look, frames: 0, blocks: 0 });
           builds.set(key, [...(builds.get(key) ?? []), r.buildMs]);

@@ -48,10 +48,14 @@ export function CarrierPart({
   pinsOnly = false,
   frontBridgePairs = [],
 }: CarrierPartProps) {
-  const shape = useMemo(
+  const computed = useMemo(
     () => carrierShape({ anchors, gearThickness, holeRadius, pegRadius, padRadius, coreOuterRadius, pinsOnly, frontBridgePairs }),
     [anchors, gearThickness, holeRadius, pegRadius, padRadius, coreOuterRadius, pinsOnly, frontBridgePairs],
   );
+  // The plan hands over new lists on every change of the train; the solids are built again only
+  // when the shape they give differs.
+  const shapeText = JSON.stringify(computed);
+  const shape = useMemo(() => computed, [shapeText]);
   // Geometry with its place baked in, one list per material.
   const hubAndBars = useDisposables((): BufferGeometry[] => {
     if (!shape) return [];
