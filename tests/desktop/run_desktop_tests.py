@@ -247,6 +247,97 @@ class Program:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+
+# ---------------------------------------------------------------------------------------------
+# File > Save video in the real program: the save-video window, the save dialog, the file it writes.
+
+def start_video_app(ctx, name):
+    # Without compositing, as for the auxiliary windows: the recorded view must be painted.
+    program = ctx.start_app(name, registry_lang="1033", extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"},
+                            bound_s=420)
+    wait_app_ready(program)
+    return program
+
+
+def ask_for_video(ctx, seconds, format_steps):
+    """File > Save video, the duration typed and the format chosen by keys, then OK (Enter) and the
+    save dialog's proposed name taken as it is; answers the path the program will write."""
+    choose_menu_item("File", "Save video")
+    window = wait_for(lambda: ctx.display.titled(lambda t: t == "Save video"), 20, "the Save video window")[0]
+    wait_page_drawn(ctx, window)
+    # The page's first field is the duration, the second the format (WEBM first, then AVI).
+    keys_to(ctx, window[0], "Tab", "ctrl+a", *str(seconds), "Tab", *format_steps, "Return")
+    wait_for(lambda: not ctx.display.titled(lambda t: t == "Save video"), 10, "OK to close the Save video window")
+    chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
+                       "the save dialog")[0]
+    keys_to(ctx, chooser[0], "Return")
+    try:
+        wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == chooser[0]], 10, "the save dialog to close")
+    except Failure:
+        ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "video-save-dialog.png")])
+        raise
+
+
+def probe_video(path):
+    """(codec, width, height, frames, duration) as FFmpeg's own reader sees the file, or None."""
+    result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                             "format=duration:stream=codec_name,width,height,nb_read_frames", "-of", "json", path],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0 or not os.path.exists(path):
+        return None
+    found = json.loads(result.stdout)
+    if not found.get("streams"):
+        return None
+    stream = found["streams"][0]
+    return (stream["codec_name"], stream["width"], stream["height"], int(stream.get("nb_read_frames", 0)),
+            float(found["format"].get("duration", "nan")))
+
+
+def test_save_video_writes_a_playable_avi_and_webm(ctx):
+    program = start_video_app(ctx, "video")
+    # The window keeps the last request: AVI is one step down from WEBM, and WEBM then one step up.
+    for name, steps, codec in (("Untitled.avi", ("Down",), "msvideo1"), ("Untitled.webm", ("Up",), "vp8")):
+        ask_for_video(ctx, 2, steps)
+        path = os.path.join(program.home, name)
+        # The file is done once it holds every frame and its length; a file being written reads short.
+        seen = []
+        try:
+            done = wait_for(lambda: (lambda p: seen.append(p) or (p if p and p[3] == 60 and abs(p[4] - 2.0) < 0.01
+                                                                   else None))(probe_video(path)),
+                            150, f"{name} with 60 frames lasting 2 s")
+        except Failure:
+            ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "video-recording.png")])
+            raise Failure(f"{name} read as {seen[-1] if seen else None}; windows {ctx.display.windows()}")
+        check(done[0] == codec, f"{name} is {done[0]}, not {codec}")
+        check(done[1] > 400 and done[2] > 200, f"{name} is {done[1]} x {done[2]}")
+        decode = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"], capture_output=True,
+                                text=True, timeout=60)
+        check(decode.returncode == 0 and decode.stderr.strip() == "", f"{name} decodes with {decode.stderr!r}")
+        ctx.note(f"{name}: {done}")
+        # The next recording waits until this one has ended: its badge leaves the view.
+        time.sleep(2.0)
+
+
+def recording_cancel_button():
+    app = program_accessible()
+    return find_accessible(app, lambda n: n.getRoleName() == "push button" and n.name == "Cancel", depth=40)
+
+
+def test_cancel_during_a_recording_leaves_no_file(ctx):
+    program = start_video_app(ctx, "video-cancel")
+    ask_for_video(ctx, 30, ("Down",))
+    path = os.path.join(program.home, "Untitled.avi")
+    # Frames are being written when the user cancels.
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 4096, 60, "the recording to write frames")
+    button = wait_for(recording_cancel_button, 20, "the recording's Cancel button")
+    check(button.queryAction().doAction(0), "the Cancel button took no action")
+    wait_for(lambda: not os.path.exists(path), 20, "the cancelled recording's file to go")
+    time.sleep(3.0)
+    check(not os.path.exists(path), "a file came back after Cancel")
+    check(program.process.poll() is None, "the program ended after Cancel")
+    check(not [w for w in ctx.display.windows() if w[3] < 700 and w[5] in ("Girandel", "Error")],
+          f"a dialog is up after Cancel: {ctx.display.windows()}")
+
 # ---------------------------------------------------------------------------------------------
 # The tests. Each gets a fresh program run.
 
@@ -944,6 +1035,8 @@ APP_TESTS = [
     ("user-guide", test_the_user_guide_opens_through_the_launcher),
     ("app-aux", test_aux_windows_open_from_the_native_menu_one_at_a_time),
     ("app-choice", test_choices_in_aux_windows_reach_the_main_window),
+    ("video", test_save_video_writes_a_playable_avi_and_webm),
+    ("video-cancel", test_cancel_during_a_recording_leaves_no_file),
 ]
 
 

@@ -111,6 +111,8 @@ export async function launchChromium({ webgl = true }: BrowserOptions = {}): Pro
 export interface PageOptions {
   /** Page storage entries set before the page's script runs (the storage is emptied first). */
   storage?: Record<string, string>;
+  /** How long the editor may take to mount and the 3D view to draw its first frame: 30 s each. */
+  readyTimeoutMs?: { editor: number; scene: number };
 }
 
 const openedTabs = new WeakMap<BrowserSession, Page[]>();
@@ -135,11 +137,12 @@ export async function openEditor(session: BrowserSession, url: string, options: 
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, options.storage ?? {});
   await page.goto(url);
+  const ready = options.readyTimeoutMs ?? { editor: 30_000, scene: 30_000 };
   // The 3D view loads and builds right after the editor mounts, and in software WebGL that can hold
   // the page's thread for seconds while this wait polls.
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: ready.editor });
   // Building the solids and the metallic look's environment can take seconds in software WebGL.
-  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
+  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: ready.scene });
   return page;
 }
 

@@ -5,9 +5,9 @@ import type { GearProfileSettings } from '../core/gearProfileSettings';
 import type { Language } from '../core/textDictionary';
 import type { ExampleId } from './editorState';
 import type { UndoRedoAvailability } from './undoHistory';
+import type { VideoRequest } from '../video/videoRequest';
 
-/** The recording the save-video page asks for; its fields belong to the video export. */
-export type VideoRequest = Record<string, unknown>;
+export type { VideoRequest };
 
 export interface MainEditorHandle {
   /** Save As, without waiting for it. */

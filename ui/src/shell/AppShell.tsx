@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { pageStorage } from '../core/storage';
 import { getLanguage, storeLanguage } from '../core/language';
 import { hasStoredPreferences } from '../core/preferences';
 import type { Language } from '../core/textDictionary';
@@ -23,13 +24,13 @@ import {
 import type { MenuName, SubmenuName } from './frameItems';
 import { MenuBar } from './MenuBar';
 import { createStageListSync } from './nativeMenuSync';
-import { getAppVersion, getInstallerSelectedLanguage, openUserGuide, takeLaunchOpenFile } from './nativeCommands';
+import { getAppVersion, getInstalledVideoAviEncoders, getInstallerSelectedLanguage, openUserGuide, takeLaunchOpenFile } from './nativeCommands';
 import { getShellInvoke } from './shellInvoke';
-import { applyTheme, readStoredTheme, type Theme } from './theme';
-import { pageStorage } from '../core/storage';
-import { useMainAuxWindows } from './useMainAuxWindows';
 import { shortcutFor } from './shortcuts';
+import { applyTheme, readStoredTheme, type Theme } from './theme';
 import { suppressContextMenu, Toolbar } from './Toolbar';
+import { useMainAuxWindows } from './useMainAuxWindows';
+import { createVideoBus } from '../video/videoBus';
 import './appShell.css';
 
 /** Raised by the desktop program when a native menu item is chosen. */
@@ -75,6 +76,16 @@ export function AppShell() {
   const aux = useMainAuxWindows(auxPort, { lang, theme, version, setLanguage: setLang, setTheme });
   const auxRef = useRef(aux);
   auxRef.current = aux;
+  const [videoBus] = useState(() =>
+    createVideoBus({
+      desktop: () => desktop,
+      lang: () => langRef.current,
+      installedEncoders: getInstalledVideoAviEncoders,
+      exportVideo: (request) => handleRef.current?.exportVideo(request) ?? Promise.resolve(false),
+      openWindow: () => auxRef.current.openWindow('save-video'),
+    }),
+  );
+  useEffect(() => aux.setVideoHandler((message, post) => videoBus.handle(message, post)), [aux, videoBus]);
 
   const refreshFacts = useCallback((ids?: readonly number[]) => {
     const handle = handleRef.current;
@@ -140,9 +151,10 @@ export function AppShell() {
       },
       askStageAndAddPlanet: () => askStageAndAddPlanet(handle, seams),
       loadExample: (id) => setExampleToLoad(id),
-      openAuxiliary: (kind) => openAuxiliary(kind, auxRef.current),
+      openAuxiliary: (kind) =>
+        openAuxiliary(kind, { windows: auxRef.current, openSaveVideo: () => videoBus.openSaveVideo(auxRef.current.post) }),
     };
-  }, [closeMenus, desktop, seams]);
+  }, [closeMenus, desktop, seams, videoBus]);
 
   const runAction = useCallback((action: FrameActionId) => {
     const c = commands();

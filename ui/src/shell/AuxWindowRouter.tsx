@@ -5,18 +5,16 @@ import { ExamplesWindow } from './ExamplesWindow';
 import { GearProfileWindow } from './GearProfileWindow';
 import { PreferencesWindow } from './PreferencesWindow';
 import { UpdateWindow } from './UpdateWindow';
+import { SaveVideoWindow } from '../video/SaveVideoWindow';
 
-/**
- * The page each kind of auxiliary window shows. The save-video page plugs in here with the video
- * export; until then its window stays empty.
- */
+/** The page each kind of auxiliary window shows. */
 export const auxPageComponents: Record<AuxWindowKind, ComponentType | null> = {
   preferences: PreferencesWindow,
   'gear-profile': GearProfileWindow,
   about: AboutWindow,
   examples: ExamplesWindow,
   update: UpdateWindow,
-  'save-video': null,
+  'save-video': SaveVideoWindow,
 };
 
 /** Shows the auxiliary page of this window's kind instead of the editor. */

@@ -4,22 +4,22 @@
 import type { AuxiliaryKind } from './frameActions';
 import type { MainAuxWindows } from './useMainAuxWindows';
 
-export function openAuxiliary(kind: AuxiliaryKind, windows: MainAuxWindows): void {
-  switch (kind) {
-    case 'preferences':
-      void windows.openPreferences();
-      break;
-    case 'gear-profile':
-      void windows.openGearProfile();
-      break;
-    case 'about':
-      void windows.openAbout();
-      break;
-    case 'examples':
-      void windows.openExamples();
-      break;
-    case 'save-video':
-      // The save-video page and its web-mode recording belong to the video export.
-      break;
-  }
+export interface AuxiliaryContext {
+  windows: MainAuxWindows;
+  /** File → Save video: the save-video window, or the recording at once in web mode. */
+  openSaveVideo(): Promise<void>;
+}
+
+export function openAuxiliary(kind: AuxiliaryKind, { windows, openSaveVideo }: AuxiliaryContext): void {
+  const opened =
+    kind === 'preferences'
+      ? windows.openPreferences()
+      : kind === 'gear-profile'
+        ? windows.openGearProfile()
+        : kind === 'about'
+          ? windows.openAbout()
+          : kind === 'examples'
+            ? windows.openExamples()
+            : openSaveVideo();
+  opened.catch((error: unknown) => console.error(`Could not open the ${kind} window.`, error));
 }

@@ -1,6 +1,6 @@
 // One wrapper per native command. Each turns the answer into a plain value and fixes what the page
 // gets in web mode and when the call fails, so callers never deal with the bridge's raw answers.
-// Only the video session start, frame append, session finish and codec settings reject: their callers
+// Only the video session starts, frame appends, session finishes and codec settings reject: their callers
 // show the native side's text to the user.
 
 import { describeError, getShellInvoke, type ShellInvoke } from './shellInvoke';
@@ -149,16 +149,41 @@ export function appendAviEncodingFrame(sessionId: number, frameJpegBase64: strin
   return callRejecting('append_avi_encoding_frame', { sessionId, frameJpegBase64 }, false, isTrue);
 }
 
-export function finishAviEncodingSession(sessionId: number, playbackDurationMs?: number): Promise<boolean> {
+function finishArgs(sessionId: number, playbackDurationMs: number | undefined): Record<string, unknown> {
   const args: Record<string, unknown> = { sessionId };
   if (typeof playbackDurationMs === 'number' && Number.isFinite(playbackDurationMs)) {
     args.playbackDurationMs = atLeast(playbackDurationMs, 1);
   }
-  return callRejecting('finish_avi_encoding_session', args, false, isTrue);
+  return args;
+}
+
+export function finishAviEncodingSession(sessionId: number, playbackDurationMs?: number): Promise<boolean> {
+  return callRejecting('finish_avi_encoding_session', finishArgs(sessionId, playbackDurationMs), false, isTrue);
 }
 
 export function abortAviEncodingSession(sessionId: number): Promise<boolean> {
   return callLogged('abort_avi_encoding_session', { sessionId }, false, isTrue);
+}
+
+/**
+ * The desktop program's WebM sessions: the same frames and answers as the AVI ones, encoded natively
+ * where the page's browser cannot record WebM itself.
+ */
+export function startWebmEncodingSession(outputPath: string, width: number, height: number, fps: number): Promise<number> {
+  const args = { outputPath, width: atLeast(width, 2), height: atLeast(height, 2), fps: atLeast(fps, 1) };
+  return callRejecting('start_webm_encoding_session', args, 0, readSessionId);
+}
+
+export function appendWebmEncodingFrame(sessionId: number, frameJpegBase64: string): Promise<boolean> {
+  return callRejecting('append_webm_encoding_frame', { sessionId, frameJpegBase64 }, false, isTrue);
+}
+
+export function finishWebmEncodingSession(sessionId: number, playbackDurationMs?: number): Promise<boolean> {
+  return callRejecting('finish_webm_encoding_session', finishArgs(sessionId, playbackDurationMs), false, isTrue);
+}
+
+export function abortWebmEncodingSession(sessionId: number): Promise<boolean> {
+  return callLogged('abort_webm_encoding_session', { sessionId }, false, isTrue);
 }
 
 export function getInstalledVideoAviEncoders(): Promise<VideoEncoderOption[]> {

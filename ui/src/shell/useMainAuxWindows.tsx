@@ -5,7 +5,7 @@ import { AboutDialog } from './AboutDialog';
 import { openAuxBus } from './auxBus';
 import type { AuxEditorPort } from './auxEditorPort';
 import { makeBusScope, type AuxWindowKind } from './auxKinds';
-import type { UpdateState } from './busMessages';
+import type { BusMessage, UpdateState } from './busMessages';
 import { createMainBusServer, type MainBusServer, type MainBusTargets } from './mainBusServer';
 import { openAuxWindow } from './nativeCommands';
 import { PreferencesDialog } from './PreferencesDialog';
@@ -37,6 +37,10 @@ export interface MainAuxWindows {
   dialogs: ReactNode;
   /** The save-video page's messages are answered here once the video export plugs in. */
   setVideoHandler(handler: MainBusTargets['video']): void;
+  /** Opens the kind's window; false in web mode and when it cannot be opened. */
+  openWindow(kind: AuxWindowKind): Promise<boolean>;
+  /** Posts on this run's bus (desktop mode). */
+  post(message: BusMessage): void;
   /** The editor reported new gear settings: kept, and sent to an open gear data window. */
   onGearProfileSettingsChange(settings: GearProfileSettings): void;
   /** New project: an open in-page preferences dialog closes without applying. */
@@ -123,10 +127,12 @@ export function useMainAuxWindows(port: AuxEditorPort, frame: MainAuxFrame): Mai
     if (!desktop) return false;
     return openAuxWindow(kind, latest.current.frame.lang, busScope);
   };
-  const post = (message: Parameters<MainBusServer['post']>[0]) => server.current?.post(message);
+  const post = (message: BusMessage) => server.current?.post(message);
 
   const windows: MainAuxWindows = {
     busScope,
+    openWindow,
+    post,
     async openPreferences() {
       if (await openWindow('preferences')) post({ type: 'prefs.state', state: preferencesState() });
       else setPrefsDialog(preferencesState());

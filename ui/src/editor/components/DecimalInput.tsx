@@ -1,4 +1,4 @@
-import type { ClipboardEvent, FocusEvent, KeyboardEvent } from 'react';
+import type { ClipboardEvent, CSSProperties, FocusEvent, KeyboardEvent } from 'react';
 import { parseTypedNumber } from '../../core/lenientNumber';
 import { steppedNumber } from '../numberStep';
 
@@ -19,6 +19,8 @@ export interface DecimalInputProps {
   onKeyDown?: (e: KeyboardEvent<HTMLInputElement>) => void;
   onPasteOrCut?: (e: ClipboardEvent<HTMLInputElement>) => void;
   onBlur?: (e: FocusEvent<HTMLInputElement>) => void;
+  /** The field's own look, where a page styles its fields itself. */
+  style?: CSSProperties;
 }
 
 /**
@@ -27,7 +29,7 @@ export interface DecimalInputProps {
  * and with two small buttons of its own, always shown, in place of the number input's.
  */
 export function DecimalInput({
-  text, onText, onStep, min, max, step, label, title, disabled = false, className = 'editor-number', testId, onKeyDown, onPasteOrCut, onBlur,
+  text, onText, onStep, min, max, step, label, title, disabled = false, className = 'editor-number', testId, onKeyDown, onPasteOrCut, onBlur, style,
 }: DecimalInputProps) {
   const now = parseTypedNumber(text);
   const step1 = (current: string, direction: 1 | -1) => onStep(String(steppedNumber(current, { min, max, step }, direction)));
@@ -57,6 +59,7 @@ export function DecimalInput({
       readOnly={disabled}
       tabIndex={disabled ? -1 : undefined}
       data-testid={testId}
+      style={style}
       onKeyDown={(e) => {
         if ((e.key === 'ArrowUp' || e.key === 'ArrowDown') && !disabled && !e.altKey && !e.ctrlKey && !e.metaKey) {
           e.preventDefault();

@@ -1,7 +1,10 @@
-import { lazy, Suspense, useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { buildGearProfileSettings } from '../../core/gearProfileSettings';
+import { useCompactLayout } from '../../shell/compactLayout';
 import { frontendReadySent } from '../../shell/frontendReady';
+import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
+import { resultsDrawerHeaderHeight } from '../panelLayout';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
@@ -20,7 +23,12 @@ export interface EditorSceneProps {
  * the typing delay), everything else (gear data, couplings, hidden parts, look, camera) at once.
  */
 export function EditorScene({ children }: EditorSceneProps) {
-  const { store } = useEditorServices();
+  const { store, recording } = useEditorServices();
+  const compact = useCompactLayout();
+  const restartCount = useSyncExternalStore(recording.subscribe, () => recording.getState().restartCount);
+  const onRenderCanvasReady = useCallback((canvas: HTMLCanvasElement) => {
+    recording.renderCanvas.current = canvas;
+  }, [recording]);
   const lang = useEditorSelector((s) => s.lang);
   const scene = useEditorSelector((s) => s.scene);
   const stages = useEditorSelector((s) => s.editor.stages);
@@ -93,10 +101,12 @@ export function EditorScene({ children }: EditorSceneProps) {
           gearAppearance={preferences.gearAppearance}
           paused={exporting}
           visibilityResetToken={newProjects}
-          phaseResetToken={`${newProjects}|ve0`}
+          phaseResetToken={`${newProjects}|ve${restartCount}`}
+          onRenderCanvasReady={onRenderCanvasReady}
         />
         </Suspense>}
         </SceneErrorBoundary>
+        <RecordingOverlayView recording={recording} lang={lang} bottomInset={compact ? resultsDrawerHeaderHeight : 0} />
       </div>
       <div className="editor-scene-tools">
         <ExportActions onRunningChange={setExporting} />

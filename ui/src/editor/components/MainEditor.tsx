@@ -21,6 +21,8 @@ import { createProjectActions } from '../projectActions';
 import { downloadText } from '../textDownload';
 import { createUnsavedQuestion } from '../unsavedQuestion';
 import { canAddPlanet, canAddPlanetary, canAddPlanetToStage } from '../trainEdits';
+import { editorExportVideo } from '../../video/editorRecording';
+import { createRecordingState } from '../../video/recordingState';
 import { DocumentLanguage } from './DocumentLanguage';
 import { EditorContext, type EditorServices } from './editorContext';
 import { EditorLayout } from './EditorLayout';
@@ -94,7 +96,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
           : null,
       alert,
     });
-    return { store, gearForm, question, project, exports, gearSection, layout: createPanelLayoutStore() };
+    return { store, gearForm, question, project, exports, gearSection, layout: createPanelLayoutStore(), recording: createRecordingState() };
   });
 
   useEffect(() => {
@@ -140,7 +142,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
   useImperativeHandle(
     ref,
     (): MainEditorHandle => {
-      const { store, gearForm, project, exports, gearSection } = services;
+      const { store, gearForm, project, exports, gearSection, recording } = services;
       const editor = () => store.getState().editor;
       // Undo, redo and gear data applied from outside start the gear data form again from the live values.
       const thenResetForm = (action: () => void) => {
@@ -157,8 +159,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
         redo: () => thenResetForm(() => store.redo()),
         exportSTL: () => exports.run('stl'),
         exportDXF: () => exports.run('dxf'),
-        // Video recording belongs to the video export, which is not in the page yet.
-        exportVideo: async () => false,
+        exportVideo: editorExportVideo(store, recording),
         fitCameraToScreen: () => store.dispatch({ type: 'fitCameraToScreen' }),
         setFrontView: () => store.dispatch({ type: 'setFrontView' }),
         addPlanetToStage: (stageId) => store.dispatch({ type: 'addPlanetToStage', stageId }),

@@ -9,6 +9,7 @@ import type { GearFormStore } from '../gearFormStore';
 import type { PanelLayoutState, PanelLayoutStore } from '../panelLayoutStore';
 import type { ProjectActions } from '../projectActions';
 import type { UnsavedQuestion } from '../unsavedQuestion';
+import type { RecordingState } from '../../video/recordingState';
 
 export interface EditorServices {
   store: EditorStore;
@@ -19,6 +20,8 @@ export interface EditorServices {
   exports: ExportRunner;
   /** Whether the input panel's gear data section is expanded. */
   gearSection: FlagStore;
+  /** The view's canvas and the state of a video recording. */
+  recording: RecordingState;
 }
 
 export const EditorContext = createContext<EditorServices | null>(null);
