@@ -126,83 +126,58 @@ export function extrudeCap(cap: ExtrusionCap, { depth, steps, zOffset = 0, twist
       layer[3 * k + 2] = lz[s];
     }
   }
+  const normal = new Float32Array(total * 3);
   let at = 0;
-  const put = (s: number, i: number) => {
-    const k = 3 * (s * vlen + i);
-    position[at] = layer[k];
-    position[at + 1] = layer[k + 1];
-    position[at + 2] = layer[k + 2];
-    at += 3;
+  // One triangle from three layer points (indices into `layer`), with its flat normal computed as
+  // three.js does for loose triangles: from the stored floats, stored, then normalized.
+  const tri = (a: number, b: number, c: number) => {
+    const ax = layer[a], ay = layer[a + 1], az = layer[a + 2];
+    const bx = layer[b], by = layer[b + 1], bz = layer[b + 2];
+    const cx = layer[c], cy = layer[c + 1], cz = layer[c + 2];
+    const cbx = cx - bx, cby = cy - by, cbz = cz - bz;
+    const abx = ax - bx, aby = ay - by, abz = az - bz;
+    const x = f(cby * abz - cbz * aby);
+    const y = f(cbz * abx - cbx * abz);
+    const z = f(cbx * aby - cby * abx);
+    const r = 1 / (Math.sqrt(x * x + y * y + z * z) || 1);
+    const nx = x * r, ny = y * r, nz = z * r;
+    position[at] = ax; position[at + 1] = ay; position[at + 2] = az;
+    position[at + 3] = bx; position[at + 4] = by; position[at + 5] = bz;
+    position[at + 6] = cx; position[at + 7] = cy; position[at + 8] = cz;
+    for (let o = at; o < at + 9; o += 3) {
+      normal[o] = nx;
+      normal[o + 1] = ny;
+      normal[o + 2] = nz;
+    }
+    at += 9;
   };
   const faces = cap.faces;
-  for (let t = 0; t < flen; t++) {
-    put(0, faces[3 * t + 2]);
-    put(0, faces[3 * t + 1]);
-    put(0, faces[3 * t]);
-  }
-  for (let t = 0; t < flen; t++) {
-    put(steps, faces[3 * t]);
-    put(steps, faces[3 * t + 1]);
-    put(steps, faces[3 * t + 2]);
-  }
+  const top = 3 * steps * vlen;
+  for (let t = 0; t < flen; t++) tri(3 * faces[3 * t + 2], 3 * faces[3 * t + 1], 3 * faces[3 * t]);
+  for (let t = 0; t < flen; t++) tri(top + 3 * faces[3 * t], top + 3 * faces[3 * t + 1], top + 3 * faces[3 * t + 2]);
   const capVertices = at / 3;
   let offset = 0;
+  const layerStride = 3 * vlen;
   for (const len of cap.rings) {
     for (let i = len - 1; i >= 0; i--) {
-      const j = offset + i;
-      const k = offset + (i === 0 ? len - 1 : i - 1);
-      for (let s = 0; s < steps; s++) {
+      const j = 3 * (offset + i);
+      const k = 3 * (offset + (i === 0 ? len - 1 : i - 1));
+      for (let s = 0, base = 0; s < steps; s++, base += layerStride) {
         // Two triangles a b d and b c d of the quad between layer s and s + 1.
-        put(s, j);
-        put(s, k);
-        put(s + 1, j);
-        put(s, k);
-        put(s + 1, k);
-        put(s + 1, j);
+        const next = base + layerStride;
+        tri(base + j, base + k, next + j);
+        tri(base + k, next + k, next + j);
       }
     }
     offset += len;
   }
 
-  const normal = flatNormals(position);
   if (zOffset !== 0 && !moveFirst) {
     // Moved after its normals were made: they are normalized once more, as a moved geometry's are.
     for (let i = 2; i < position.length; i += 3) position[i] = position[i] + zOffset;
     normalizeInPlace(normal);
   }
   return { position, normal, groups: [0, capVertices, 0, capVertices, total - capVertices, 1] };
-}
-
-/** One normal per triangle, on each of its corners, as three.js computes them for loose triangles. */
-function flatNormals(p: Float32Array): Float32Array {
-  const f = Math.fround;
-  const n = new Float32Array(p.length);
-  for (let i = 0; i < p.length; i += 9) {
-    const cbx = p[i + 6] - p[i + 3];
-    const cby = p[i + 7] - p[i + 4];
-    const cbz = p[i + 8] - p[i + 5];
-    const abx = p[i] - p[i + 3];
-    const aby = p[i + 1] - p[i + 4];
-    const abz = p[i + 2] - p[i + 5];
-    // Stored as floats, then normalized from the stored values.
-    const x = f(cby * abz - cbz * aby);
-    const y = f(cbz * abx - cbx * abz);
-    const z = f(cbx * aby - cby * abx);
-    const s = 1 / (Math.sqrt(x * x + y * y + z * z) || 1);
-    const nx = x * s;
-    const ny = y * s;
-    const nz = z * s;
-    n[i] = nx;
-    n[i + 1] = ny;
-    n[i + 2] = nz;
-    n[i + 3] = nx;
-    n[i + 4] = ny;
-    n[i + 5] = nz;
-    n[i + 6] = nx;
-    n[i + 7] = ny;
-    n[i + 8] = nz;
-  }
-  return n;
 }
 
 function normalizeInPlace(n: Float32Array): void {
