@@ -1,26 +1,12 @@
 // The gear and ring solids the parts draw, held to those three.js's ExtrudeGeometry built before:
 // the same triangles in the same order, the same vertex positions, the same flat normals.
-import type { BufferGeometry } from 'three';
 import { describe, expect, it } from 'vitest';
-import { buildGearProfileSettings } from '../core/gearProfileSettings';
-import { createEditorStore } from '../editor/editorStore';
 import { exampleIds } from '../editor/examples';
 import { buildPartSolids, partSolidsKey, type PartSolidsRequest } from '../geometry/solids/partSolids';
 import type { SolidArrays } from '../geometry/solids/extrusion';
-import { flatRingBefore, gearPartSolidsBefore, ringPartSolidBefore } from '../geometry/solids/testFixtures/extrudedSolidsBefore';
+import { flatRingBefore, partSolidsBefore as before } from '../geometry/solids/testFixtures/extrudedSolidsBefore';
 import { flatRingArrays } from '../geometry/solids/tubeGeometry';
-import { rimRecess } from '../geometry/viewDimensions';
-import { sceneSolidsRequests } from '../sceneLogic/partSolidsRequests';
-import { buildSceneGeometry, sceneAssemblies, sceneConnectorsOf } from '../sceneLogic/sceneModel';
-import { resolveSceneGearSettings } from '../sceneLogic/sceneSettings';
-
-const before = (r: PartSolidsRequest): { solids: BufferGeometry[]; outerRadius: number } => {
-  if (r.kind === 'ring') {
-    const ring = ringPartSolidBefore(r);
-    return { solids: [ring.geo], outerRadius: ring.outerRadius };
-  }
-  return { solids: gearPartSolidsBefore({ ...r, outerCapCurveSegments: rimRecess.outerCapCurveSegments }), outerRadius: 0 };
-};
+import { trainRequests } from './testFixtures/trainSolids';
 
 const worstGap = (a: ArrayLike<number>, b: ArrayLike<number>) => {
   let worst = 0;
@@ -68,37 +54,6 @@ function expectSame(requests: PartSolidsRequest[]) {
   return seen.size;
 }
 
-function trainRequests(train: string): PartSolidsRequest[] {
-  const store = createEditorStore({ lang: 'en' });
-  if (train !== 'default') store.loadExample(train as (typeof exampleIds)[number]);
-  const { editor, scene } = store.getState();
-  const shared = editor.gear.shared;
-  const sceneSettings = resolveSceneGearSettings({
-    gearModule: shared.moduleMm,
-    gearPressureDeg: shared.pressureAngleDeg,
-    gearHelixDeg: shared.helixAngleDeg,
-    gearWidth: shared.gearWidth,
-    ringThickness: shared.ringThickness,
-    stageGapZ: shared.stageSpacing,
-    backlash: shared.backlash,
-    undercut: shared.undercut,
-    toothProfile: shared.toothProfile,
-  });
-  const profiles = buildGearProfileSettings(editor.gear, editor.stages, editor.preferences).planetaryGearProfiles;
-  const geometry = buildSceneGeometry({
-    stages: scene.stages,
-    topologyKey: scene.topologyKey,
-    couplings: editor.couplings,
-    scene: sceneSettings,
-    profiles,
-    phaseResetToken: 0,
-  });
-  const hidden = new Set<string>();
-  const connectors = sceneConnectorsOf(geometry, scene.stages, editor.couplings, hidden);
-  const plans = sceneAssemblies(geometry, scene.stages, connectors, { velocities: scene.velocities, timeScale: scene.timeScale, hidden, visibilityResetToken: 0 });
-  store.dispose();
-  return sceneSolidsRequests(geometry, plans);
-}
 
 const deg = (d: number) => (d * Math.PI) / 180;
 

@@ -42,8 +42,10 @@ export function capOfShape(shape: Shape, curveSegments: number): ExtrusionCap {
 // Kept for the last few distinct inputs: the copies of a planet, equal gears of other stages and a
 // count typed back and forth reuse them.
 const keptLimit = 64;
+const keepers: Map<string, unknown>[] = [];
 export function keeper<T>(): (key: string, make: () => T) => T {
   const kept = new Map<string, T>();
+  keepers.push(kept);
   return (key, make) => {
     const found = kept.get(key);
     if (found !== undefined) {
@@ -57,6 +59,9 @@ export function keeper<T>(): (key: string, make: () => T) => T {
     return value;
   };
 }
+
+/** Forgets every kept outline and cap, so a benchmark can time builds from nothing. */
+export const forgetKept = (): void => keepers.forEach((k) => k.clear());
 
 /** Triangulated caps by a key naming every input of their shape. */
 export const keptCaps = keeper<ExtrusionCap>();

@@ -10,7 +10,8 @@ import {
 } from 'three';
 import type { OutlinePoint } from '../../outline/outlineSteps';
 import { buildToothOutline, roundContourVertices } from '../../outline/toothOutline';
-import { limitBoreToRoot } from '../../viewDimensions';
+import { limitBoreToRoot, rimRecess } from '../../viewDimensions';
+import type { PartSolidsRequest } from '../partSolids';
 
 /**
  * Steps along the depth are there so a helical twist bends the flanks smoothly; a few dozen
@@ -235,4 +236,13 @@ export function flatRingBefore(innerRadius: number, outerRadius: number, depth: 
   const geo = new ExtrudeGeometry(shape, { depth, bevelEnabled: false, curveSegments, steps: 1 });
   geo.translate(0, 0, zOffset);
   return geo;
+}
+
+/** The solids of a part's request, as they were built. */
+export function partSolidsBefore(r: PartSolidsRequest): { solids: BufferGeometry[]; outerRadius: number } {
+  if (r.kind === 'ring') {
+    const ring = ringPartSolidBefore(r);
+    return { solids: [ring.geo], outerRadius: ring.outerRadius };
+  }
+  return { solids: gearPartSolidsBefore({ ...r, outerCapCurveSegments: rimRecess.outerCapCurveSegments }), outerRadius: 0 };
 }
