@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Desktop bench under Xvfb and openbox, against a bare WebKit2GTK window in the same run:
 start-up from exec to the main window shown, a command's round trip from the page and back,
-and writing a 50 MB byte list through save_binary_file_to_path.
+and writing a 50 MB byte list through save_binary_file_to_path, from the page's call to its
+answer, as a list of numbers and as a Uint8Array (the byte road), against a plain write of the
+same bytes (write, fsync, rename, as the command does) into the same folder.
 
 Usage: desktop_bench.py BUILD_DIR [REPEATS]
 """
@@ -35,6 +37,30 @@ def client_list_spy(display):
     return spy, changes
 
 
+# What the bench page saves: byte i is (i * 7) & 255.
+BENCH_BYTES = (bytes((i * 7) & 255 for i in range(256)) * (50_000_000 // 256 + 1))[:50_000_000]
+
+
+def file_is(path, expected):
+    with open(path, "rb") as f:
+        return f.read() == expected
+
+
+def plain_write_ms(path, data):
+    started = time.monotonic()
+    temp = path + ".tmp"
+    fd = os.open(temp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+    try:
+        view = memoryview(data)
+        while view:
+            view = view[os.write(fd, view):]
+        os.fsync(fd)
+    finally:
+        os.close(fd)
+    os.rename(temp, path)
+    return (time.monotonic() - started) * 1000
+
+
 def one_run(display, program, is_main, timeout):
     home = tempfile.mkdtemp(prefix="girandel-bench-")
     env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -56,9 +82,10 @@ def one_run(display, program, is_main, timeout):
         bench = wait_for(lambda: [w for w in display.windows() if w[5].startswith("bench:")],
                          timeout, "the bench figures")
         figures = json.loads(bench[0][5][len("bench:"):])
-        out = os.path.join(home, "bench-50mb.bin")
-        if os.path.exists(out):
-            figures["savedBytes"] = os.path.getsize(out)
+        for name in ("list", "bytes"):
+            out = os.path.join(home, f"bench-{name}.bin")
+            figures[f"{name}Same"] = os.path.exists(out) and file_is(out, BENCH_BYTES)
+        figures["plainWriteMs"] = plain_write_ms(os.path.join(home, "plain.bin"), BENCH_BYTES)
         return shown, figures
     finally:
         spy.terminate()
@@ -92,18 +119,30 @@ def main():
     ours_start = median("girandel", lambda r: r[0]) * 1000
     base_trip = median("baseline", lambda r: r[1].get("roundTripMs"))
     ours_trip = median("girandel", lambda r: r[1].get("roundTripMs"))
-    save = median("girandel", lambda r: r[1].get("save50MbMs"))
     print(f"runs: {repeats} of each, medians")
     print(f"start-up to main window shown: girandel {ours_start:.0f} ms, baseline {base_start:.0f} ms,"
           f" ratio {ours_start / base_start:.2f} (aim <= 1.5)")
     print(f"command round trip: girandel {ours_trip * 1000:.0f} us, bare echo {base_trip * 1000:.0f} us,"
           f" ratio {ours_trip / base_trip:.2f} (aim <= 1.2)")
+    figures = [r[1] for r in results["girandel"]]
+    lists = median("girandel", lambda r: r[1].get("listSaveMs"))
+    road = median("girandel", lambda r: r[1].get("bytesSaveMs"))
+    plain = median("girandel", lambda r: r[1].get("plainWriteMs"))
     stringify = median("girandel", lambda r: r[1].get("stringifyMs"))
-    answers = {str(r[1].get("saveAnswer")) for r in results["girandel"]}
-    sizes = {r[1].get("savedBytes") for r in results["girandel"]}
-    print(f"save_binary_file_to_path of 50 MB: {save:.0f} ms from the page's call to its answer"
-          f" (aim < 2000); answers {answers}, file sizes {sizes}; the page's own JSON.stringify"
-          f" of those arguments alone takes {stringify:.0f} ms")
+    print("save_binary_file_to_path of 50 MB, from the page's call to its answer:")
+    to_list = median("girandel", lambda r: r[1].get("toListMs"))
+    print(f"  as a list of numbers: {lists:.0f} ms, of which {to_list:.0f} ms Array.from of the"
+          f" Uint8Array (the page's JSON.stringify of the arguments alone takes {stringify:.0f} ms);"
+          f" answers {sorted({str(f.get('listAnswer')) for f in figures})},"
+          f" file byte for byte {sorted({f.get('listSame') for f in figures})}")
+    print(f"  as a Uint8Array (byte road): {road:.0f} ms (aim < 1000); answers"
+          f" {sorted({str(f.get('bytesAnswer')) for f in figures})}, file byte for byte"
+          f" {sorted({f.get('bytesSame') for f in figures})}")
+    print(f"  a plain write of the same bytes into the same folder: {plain:.0f} ms;"
+          f" byte road / plain write {road / plain:.2f}, list / byte road {lists / road:.2f}")
+    per_run = ", ".join(f"{f.get('listSaveMs', float('nan')):.0f}/{f.get('bytesSaveMs', float('nan')):.0f}"
+                        f"/{f.get('plainWriteMs', float('nan')):.0f}" for f in figures)
+    print(f"  each run, list/byte road/plain ms: {per_run}")
 
 
 if __name__ == "__main__":

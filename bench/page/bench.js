@@ -1,5 +1,6 @@
-// Shows the window at once, then times command round trips and a 50 MB byte-list write, and
-// puts the figures in the window title for the bench script.
+// Shows the window at once, then times command round trips and a 50 MB byte-list write (as a
+// list of numbers and as a Uint8Array), and puts the figures in the window title for the bench
+// script.
 const shell = window.__GIRANDEL_SHELL__;
 const rounds = 2000;
 
@@ -14,17 +15,31 @@ const run = async () => {
   for (let i = 0; i < rounds; i += 1) await shell.invoke('get_app_version', {});
   figures.roundTripMs = (performance.now() - started) / rounds;
 
-  const bytes = new Array(50 * 1000 * 1000);
-  for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 7) & 255;
+  // What an export holds when it saves: the archive's bytes.
+  const archive = new Uint8Array(50 * 1000 * 1000);
+  for (let i = 0; i < archive.length; i += 1) archive[i] = (i * 7) & 255;
+  const save = async (path, bytes) => {
+    const at = performance.now();
+    let answer;
+    try {
+      answer = await shell.invoke('save_binary_file_to_path', { path, bytes });
+    } catch (error) {
+      answer = String(error);
+    }
+    return [performance.now() - at, answer];
+  };
+  // The Uint8Array itself, by the byte road.
+  [figures.bytesSaveMs, figures.bytesAnswer] = await save('bench-bytes.bin', archive);
+  // As a list of numbers, the way every caller sent bytes before the byte road; the copy into
+  // the list is part of that road.
   started = performance.now();
-  figures.stringifyMs = JSON.stringify({ path: 'x', bytes }).length && performance.now() - started;
+  const list = Array.from(archive);
+  figures.toListMs = performance.now() - started;
   started = performance.now();
-  try {
-    figures.saveAnswer = await shell.invoke('save_binary_file_to_path', { path: 'bench-50mb.bin', bytes });
-  } catch (error) {
-    figures.saveAnswer = String(error);
-  }
-  figures.save50MbMs = performance.now() - started;
+  figures.stringifyMs = JSON.stringify({ path: 'x', bytes: list }).length && performance.now() - started;
+  const [listMs, listAnswer] = await save('bench-list.bin', list);
+  figures.listSaveMs = listMs + figures.toListMs;
+  figures.listAnswer = listAnswer;
   await shell.invoke('set_window_title', { title: 'bench:' + JSON.stringify(figures) });
 };
 

@@ -131,4 +131,24 @@ Result<std::vector<ArgValue>> read_args(const Json& args, std::string_view comma
   return values;
 }
 
+Result<std::vector<ArgValue>> take_args(Json& args, std::string_view command,
+                                        const std::vector<ArgRule>& rules) {
+  std::vector<ArgValue> values;
+  values.reserve(rules.size());
+  for (const ArgRule& rule : rules) {
+    if (rule.kind == ArgKind::ByteList && args.is_object()) {
+      auto it = args.find(rule.key);
+      if (it != args.end() && it->is_binary()) {
+        std::vector<uint8_t>& bytes = it->get_binary();
+        values.emplace_back(std::move(bytes));
+        continue;
+      }
+    }
+    auto value = read_arg(args, command, rule);
+    if (!value) return Error{value.error()};
+    values.push_back(std::move(*value));
+  }
+  return values;
+}
+
 }  // namespace girandel::app

@@ -37,4 +37,9 @@ Result<ArgValue> read_arg(const Json& args, std::string_view command, const ArgR
 Result<std::vector<ArgValue>> read_args(const Json& args, std::string_view command,
                                         const std::vector<ArgRule>& rules);
 
+// The same, but a byte buffer (a JSON binary value) read as a byte list is moved out of `args`
+// instead of copied: a copy of a 50 MB export is a good part of its whole save.
+Result<std::vector<ArgValue>> take_args(Json& args, std::string_view command,
+                                        const std::vector<ArgRule>& rules);
+
 }  // namespace girandel::app

@@ -48,7 +48,21 @@ void Dispatcher::dispatch(const Caller& caller, const std::string& name,
 
 void Dispatcher::dispatch(const Caller& caller, const std::string& name, const Json& args,
                           Reply reply) {
-  run(caller, name, &args, {}, std::move(reply));
+  Json copy = args;
+  run(caller, name, &copy, {}, std::move(reply));
+}
+
+void Dispatcher::dispatch(const Caller& caller, const std::string& name,
+                          std::string_view args_json, const std::string& bytes_key,
+                          std::vector<uint8_t> bytes, Reply reply) {
+  auto args = parse_command_args(args_json);
+  if (!args) {
+    run(caller, name, nullptr, args.error(), std::move(reply));
+    return;
+  }
+  // Anything but an object is refused as it stands, before the bytes could make it one.
+  if (args->is_object()) (*args)[bytes_key] = Json::binary(std::move(bytes));
+  run(caller, name, &*args, {}, std::move(reply));
 }
 
 namespace {
@@ -66,7 +80,7 @@ std::optional<std::string> args_text_error(std::string_view command, const Json*
 
 }  // namespace
 
-void Dispatcher::run(const Caller& caller, const std::string& name, const Json* args_in,
+void Dispatcher::run(const Caller& caller, const std::string& name, Json* args_in,
                      const std::string& args_error, Reply reply) {
   if (!is_trusted_caller(platform_.shell, caller)) {
     reply.answer({false, nullptr, "Command " + name + " refused: the caller is not a page of the program"});
@@ -78,7 +92,7 @@ void Dispatcher::run(const Caller& caller, const std::string& name, const Json* 
       reply.answer({false, nullptr, *wrong});
       return;
     }
-    auto values = read_args(*args_in, entry.name, entry.args);
+    auto values = take_args(*args_in, entry.name, entry.args);
     if (!values) {
       reply.answer({false, nullptr, values.error()});
       return;

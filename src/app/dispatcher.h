@@ -79,10 +79,15 @@ class Dispatcher {
   void dispatch(const Caller& caller, const std::string& name, std::string_view args_json,
                 Reply reply);
   void dispatch(const Caller& caller, const std::string& name, const Json& args, Reply reply);
+  // A call whose member `bytes_key`, left out of `args_json`, is `bytes`: the page sent them
+  // apart from the JSON text, and they are read as that member's list of numbers would be.
+  void dispatch(const Caller& caller, const std::string& name, std::string_view args_json,
+                const std::string& bytes_key, std::vector<uint8_t> bytes, Reply reply);
 
  private:
   // `args` is null when the argument text could not be read; `args_error` then says why.
-  void run(const Caller& caller, const std::string& name, const Json* args,
+  // The arguments' byte buffers are moved out of `args`.
+  void run(const Caller& caller, const std::string& name, Json* args,
            const std::string& args_error, Reply reply);
 
   // The commands see the machine's dialogs through the gate: one question at a time.

@@ -10,6 +10,7 @@ PROGRAM is the program built with the test page; APP the real program with its o
 tests of the frame (the native menu, the close question, the launch file, the user guide).
 """
 
+import hashlib
 import json
 import os
 import shutil
@@ -378,7 +379,7 @@ VIDEO_COMMANDS = {"configure_video_avi_encoder", "start_avi_encoding_session",
 
 def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
     program = ctx.start("bridge")
-    report = program.wait_report(lambda r: r["stayed"] is not None, 25, "the page's command report")
+    report = program.wait_report(lambda r: r["stayed"] is not None, 60, "the page's command report")
     check(report["bridge"] and report["origin"] == "girandel://localhost",
           f"bridge {report['bridge']} at origin {report['origin']}")
     commands = report["commands"]
@@ -423,6 +424,19 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
         check(not bad["ok"] and bad["error"].startswith("invalid args `bytes` for command"),
               f"a byte list holding 256 answered {bad}")
         check(program.file("bridge-bad.bin") is None, "a refused byte list wrote a file")
+    if "save_binary_file_to_path" not in pending:
+        # The byte road: Uint8Arrays of random bytes, carried apart from the JSON text.
+        for entry in report["byteRoad"]:
+            check(entry["answer"] == {"ok": True, "value": True},
+                  f"{entry['size']} bytes by the byte road answered {entry['answer']}")
+            written = program.file(entry["path"])
+            check(written is not None and len(written) == entry["size"]
+                  and hashlib.sha256(written).hexdigest() == entry["sha256"],
+                  f"{entry['path']} does not hold the page's {entry['size']} bytes")
+        bad = report["byteRoadList"]
+        check(not bad["ok"] and bad["error"].startswith("invalid args `bytes` for command"),
+              f"a list holding 256 beside the byte road answered {bad}")
+        check(program.file("byte-road-bad.bin") is None, "a refused byte list wrote a file")
     if "get_installed_video_avi_encoders" not in pending:
         want = [{"id": "msvc", "label": "Microsoft Video 1 - Low Resolution (MSVC)"},
                 {"id": "x264vfw", "label": "x264vfw - H.264/MPEG-4 AVC codec (x264)"}]
@@ -918,6 +932,19 @@ def test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge(ct
     for key in ("rawFrame", "rawTop"):
         check(refused in report[key] or report[key] == "no handler",
               f"{key}: a message without the bridge's token got {report[key]!r}")
+    # The byte road by hand from the page, without the token, with a made-up one, and as a GET.
+    for key, answer in report["rawBytes"].items():
+        check(answer.startswith("answered 403: ") and refused in answer,
+              f"a byte-road request {key} got {answer!r}")
+    # A frame of another origin (a sandboxed document of ours) is not let in at all; were it,
+    # its requests must be refused or never leave WebKit.
+    foreign = report["foreign"]
+    if foreign != "no answer from the frame":
+        check(isinstance(foreign, dict) and foreign["origin"] == "null", f"the frame reported {foreign!r}")
+        for key in ("forged", "simple"):
+            answer = foreign[key]
+            check(answer.startswith("failed: ") or (answer.startswith("answered 403: ") and refused in answer),
+                  f"the frame of another origin's {key} request got {answer!r}")
     # The page then goes to girandel://localhost/x<img src=y onerror="...invoke(...)">: our
     # plain 404 replaces it (the green goes) and no script of that address runs.
     shot = os.path.join(ctx.out_dir, "inject.png")
@@ -927,7 +954,7 @@ def test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge(ct
         return not is_green(ctx.display.pixel(shot, 640, 420))
     wait_for(page_replaced, 15, "the unknown address's answer to replace the page")
     time.sleep(3)
-    for name in ("injected.txt", "raw-frame.txt", "raw-top.txt"):
+    for name in ("injected.txt", "raw-frame.txt", "raw-top.txt", "raw-bytes.bin"):
         check(program.file(name) is None, f"{name} was written")
     check(program.process.poll() is None, "the program ended")
 

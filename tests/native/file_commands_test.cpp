@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "app_harness.h"
 #include "fifo_guard.h"
 
@@ -19,6 +21,20 @@ struct FileHarness : Harness {
   void choose_save(const std::string& path) { fake.dialogs.save_answers.push_back(path); }
   void choose_open(const std::string& path) { fake.dialogs.open_answers.push_back(path); }
   const platform::FileDialogRequest& last_save() { return fake.dialogs.save_requests.back(); }
+  // A call whose member `key` the page sent as bytes apart from the rest of its arguments.
+  Answer call_bytes(const std::string& name, std::string_view rest, const std::string& key,
+                    std::vector<uint8_t> bytes) {
+    int answers = 0;
+    Answer got;
+    dispatcher.dispatch(testing::kMainPage, name, rest, key, std::move(bytes),
+                        Reply([&](Answer a) {
+                          ++answers;
+                          got = std::move(a);
+                        }));
+    fake.settle();
+    EXPECT_EQ(answers, 1) << name;
+    return got;
+  }
 };
 
 TEST(FileNames, ForbiddenCharactersAreReplacedAndBlankNamesTakeTheDefault) {
@@ -190,6 +206,51 @@ TEST(BinaryFiles, SavingToAPathWritesTheBytesAndRefusesNonBytes) {
             "invalid args `bytes` for command `save_binary_file_to_path`: invalid value: integer "
             "`256`, expected u8");
   EXPECT_EQ(testing::slurp(path), "\x01\x02\x03");
+}
+
+TEST(BinaryFiles, BytesSentApartFromTheArgumentsAreWrittenByteForByte) {
+  FileHarness h;
+  std::mt19937 random(17);
+  for (size_t size : {size_t{0}, size_t{1}, size_t{255}, size_t{3} << 20}) {
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    const std::string path = h.dir.file("bytes-" + std::to_string(size) + ".bin");
+    const std::string rest = Json{{"path", path}}.dump();
+    const Answer a = h.call_bytes("save_binary_file_to_path", rest, "bytes", bytes);
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(a.value, true);
+    EXPECT_EQ(testing::slurp(path), std::string(bytes.begin(), bytes.end())) << size;
+  }
+}
+
+TEST(BinaryFiles, BytesSentApartAreReadAsTheirListWouldBe) {
+  FileHarness h;
+  const std::string path = h.dir.file("t.txt");
+  struct Case {
+    std::string name;
+    std::string rest;
+    std::string key;
+    std::string error;
+  };
+  const std::string p = Json(path).dump();
+  for (const Case& c : {
+           // As a list of numbers sent where a text belongs.
+           Case{"save_text_file_to_path", "{\"path\":" + p + "}", "content",
+                "invalid args `content` for command `save_text_file_to_path`: invalid type: "
+                "sequence, expected a string"},
+           // The rest of the arguments is read as it stands, the bytes' member included.
+           Case{"save_binary_file_to_path", "[1]", "bytes",
+                "invalid args for command `save_binary_file_to_path`: the arguments must be a "
+                "JSON object, not array"},
+           Case{"save_binary_file_to_path", "{\"bytes\":[1]}", "other",
+                "invalid args `path` for command `save_binary_file_to_path`: command "
+                "save_binary_file_to_path missing required key path"},
+       }) {
+    const Answer a = h.call_bytes(c.name, c.rest, c.key, {104, 105});
+    EXPECT_FALSE(a.ok) << c.name;
+    EXPECT_EQ(a.error, c.error) << c.rest;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(OpenTextFileDialog, AnswersPathAndContentWithTheThreeFiltersInOrder) {

@@ -95,9 +95,9 @@ describe('export in the page', () => {
       w.__saveAnswer = true;
       w.__GIRANDEL_SHELL__ = {
         invoke(name: string, args: Record<string, unknown>) {
-          // The archive is kept as Base64: a list of millions of numbers is slow to hand to the test.
-          if (Array.isArray(args?.bytes)) {
-            const bytes = args.bytes as number[];
+          // The archive is kept as Base64: millions of bytes are slow to hand to the test.
+          if (args?.bytes instanceof Uint8Array) {
+            const bytes = args.bytes;
             let text = '';
             for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.slice(i, i + 0x8000));
             args = { ...args, bytes: btoa(text) };

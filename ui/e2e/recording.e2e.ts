@@ -49,7 +49,8 @@ before(async () => {
           return true;
         }
         case 'save_binary_file_to_path':
-          log.saved = args.bytes;
+          // A Uint8Array, as the bridge carries it; kept as a list to hand back to the test.
+          log.saved = Array.from(args.bytes);
           return true;
         default:
           return true;

@@ -35,6 +35,8 @@ struct GtkShell::Window {
   // frame, is answered only when a message carries it.
   std::string bridge_token;
   bool document_served = false;
+  // The byte road's lists on their way, of the page now shown.
+  ByteParcels parcels{kMaxByteCallBytes};
 };
 
 namespace {
@@ -80,13 +82,7 @@ struct PendingReply {
   void settle(bool ok, const std::string& payload) {
     if (done) return;
     done = true;
-    std::string text;
-    if (ok) {
-      text = "{\"ok\":true,\"value\":" + payload + "}";
-    } else {
-      text = nlohmann::json{{"ok", false}, {"error", payload}}.dump(
-          -1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
+    const std::string text = bridge_answer_text(ok, payload);
     JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
@@ -97,10 +93,8 @@ struct PendingReply {
 
 // GTK and WebKit signal handlers, with access to the shell's insides.
 struct ShellCallbacks {
-  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-    auto* shell = static_cast<GtkShell*>(data);
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    SchemeAnswer answer = answer_scheme_request(*shell->options_.assets, uri ? uri : "");
+  static void finish(WebKitURISchemeRequest* request, const SchemeAnswer& answer,
+                     const std::string& content_security_policy) {
     const gint64 size = static_cast<gint64>(answer.bytes.size());
     GBytes* bytes = g_bytes_new(answer.bytes.data(), answer.bytes.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
@@ -113,13 +107,116 @@ struct ShellCallbacks {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    if (!shell->options_.content_security_policy.empty()) {
+    if (!content_security_policy.empty()) {
       soup_message_headers_append(headers, "Content-Security-Policy",
-                                  shell->options_.content_security_policy.c_str());
+                                  content_security_policy.c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* shell = static_cast<GtkShell*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (asset_path_for_uri(uri ? uri : "") == kByteCallPath) {
+      on_byte_call(shell, request);
+      return;
+    }
+    finish(request, answer_scheme_request(*shell->options_.assets, uri ? uri : ""),
+           shell->options_.content_security_policy);
+  }
+
+  // The page's call by the byte road: answered once, as the request's body.
+  struct PendingByteCall {
+    WebKitURISchemeRequest* request;
+    std::string content_security_policy;
+    bool done = false;
+
+    PendingByteCall(WebKitURISchemeRequest* r, std::string csp)
+        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))),
+          content_security_policy(std::move(csp)) {}
+    ~PendingByteCall() {
+      if (!done) settle(false, "The command ended without an answer");
+      g_object_unref(request);
+    }
+    void settle(bool ok, const std::string& payload, int status = 200) {
+      if (done) return;
+      done = true;
+      SchemeAnswer answer;
+      answer.status = status;
+      answer.reason = status == 200 ? "OK" : "Forbidden";
+      answer.content_type = "application/json; charset=utf-8";
+      answer.bytes = bridge_answer_text(ok, payload);
+      finish(request, answer, content_security_policy);
+    }
+  };
+
+  static std::string header(SoupMessageHeaders* headers, std::string_view name) {
+    const char* value = headers ? soup_message_headers_get_one(headers, std::string(name).c_str())
+                                : nullptr;
+    return value ? value : "";
+  }
+
+  static void on_byte_call(GtkShell* shell, WebKitURISchemeRequest* request) {
+    auto pending = std::make_shared<PendingByteCall>(request, shell->options_.content_security_policy);
+    GtkShell::Window* window = shell->window_of_view(webkit_uri_scheme_request_get_web_view(request));
+    const char* raw_uri = window ? webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->view)) : nullptr;
+    const std::string page_url = raw_uri ? raw_uri : "";
+    // The same fence as the script messages': a window of ours holding a page we served.
+    if (!window || !is_app_uri(page_url) || !window->document_served || !shell->command_handler_) {
+      pending->settle(false, std::string(kRefusedCallError), 403);
+      return;
+    }
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    ByteCallRequest sent;
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    sent.method = method ? method : "";
+    sent.token = header(headers, kTokenHeader);
+    sent.origin = header(headers, "Origin");
+    sent.parcel = header(headers, kParcelHeader);
+    sent.offset = header(headers, kOffsetHeader);
+    sent.length = header(headers, kLengthHeader);
+    sent.call = header(headers, kCallHeader);
+    auto message = parse_byte_request(sent, window->bridge_token);
+    if (!message) {
+      pending->settle(false, message.error(), 403);
+      return;
+    }
+    // Read only now: the body of a request that is not the bridge's is never looked at. Nor
+    // could it always be: WebKitGTK 2.50 crashes in get_http_body on a Blob body, and only the
+    // bridge is known to send typed arrays.
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    auto bytes = window->parcels.add(
+        message->part, message->call.has_value(), [body](uint8_t* into, size_t max) -> Result<size_t> {
+          if (!body) return size_t{0};
+          GError* error = nullptr;
+          const gssize got = g_input_stream_read(body, into, max, nullptr, &error);
+          if (got >= 0) return static_cast<size_t>(got);
+          std::string text = std::string("Failed to read the byte list: ") +
+                             (error ? error->message : "unknown error");
+          g_clear_error(&error);
+          return make_error(std::move(text));
+        });
+    if (body) g_object_unref(body);
+    if (!bytes) {
+      pending->settle(false, bytes.error());
+      return;
+    }
+    if (!message->call) {
+      pending->settle(true, "null");
+      return;
+    }
+    CommandCall call;
+    call.window_label = window->label;
+    call.page_url = page_url;
+    call.name = std::move(message->call->name);
+    call.args_json = std::move(message->call->args_json);
+    call.bytes_key = std::move(message->call->bytes_key);
+    call.bytes = std::move(**bytes);
+    shell->command_handler_(std::move(call), [pending](bool ok, const std::string& payload) {
+      pending->settle(ok, payload);
+    });
   }
 
   // WebKit's own error page would show the failed address as markup and carry the bridge.
@@ -135,6 +232,7 @@ struct ShellCallbacks {
     const char* uri = webkit_web_view_get_uri(view);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
     WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    window->parcels.clear();
     window->document_served = uri && is_app_uri(uri) && response &&
                               webkit_uri_response_get_status_code(response) == 200;
   }
@@ -178,7 +276,7 @@ struct ShellCallbacks {
     const char* raw_uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->view));
     const std::string page_url = raw_uri ? raw_uri : "";
     GtkShell* shell = window->shell;
-    const char* refused = "Commands are answered only for the program's own pages";
+    const std::string refused(kRefusedCallError);
     if (!is_app_uri(page_url) || !window->document_served ||
         shell->windows_.count(window->label) == 0 || !shell->command_handler_) {
       pending->settle(false, refused);
@@ -203,7 +301,7 @@ struct ShellCallbacks {
     call.name = std::move(message->name);
     call.args_json.assign(message->args_json);
     raw.reset();
-    shell->command_handler_(call, [pending](bool ok, const std::string& payload) {
+    shell->command_handler_(std::move(call), [pending](bool ok, const std::string& payload) {
       pending->settle(ok, payload);
     });
     return TRUE;
@@ -322,6 +420,14 @@ GtkWindow* GtkShell::gtk_window(const std::string& label) const {
 }
 
 bool GtkShell::window_exists(const std::string& label) const { return windows_.count(label) > 0; }
+
+GtkShell::Window* GtkShell::window_of_view(const void* view) const {
+  if (!view) return nullptr;
+  for (const auto& [label, window] : windows_) {
+    if (window->view == view) return window.get();
+  }
+  return nullptr;
+}
 
 Status GtkShell::create_window(const WindowDefinition& definition) {
   if (windows_.count(definition.label)) return make_error("a window labelled " + definition.label + " already exists");

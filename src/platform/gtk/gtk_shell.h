@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/asset_table.h"
 #include "platform/shell.h"
@@ -22,11 +23,15 @@ struct CommandCall {
   std::string page_url;
   std::string name;
   std::string args_json;  // the argument object's JSON text, as the page sent it
+  // A call that came by the byte road: its member `bytes_key`, left out of args_json, holds
+  // these bytes.
+  std::optional<std::string> bytes_key;
+  std::vector<uint8_t> bytes;
 };
 
 // Settles the page's call once: ok with the answer's JSON text, or not ok with the error text.
 using CommandReply = std::function<void(bool ok, const std::string& payload)>;
-using CommandHandler = std::function<void(const CommandCall& call, CommandReply reply)>;
+using CommandHandler = std::function<void(CommandCall call, CommandReply reply)>;
 // Web links the user followed; the shell never loads them itself.
 using ExternalLinkHandler = std::function<void(const std::string& uri)>;
 
@@ -95,6 +100,7 @@ class GtkShell : public Shell {
   void apply_functions(Window& window);
   void write_menu_dump() const;
   void window_destroyed(Window* window);
+  Window* window_of_view(const void* view) const;
 
   ShellOptions options_;
   WebKitWebContext* context_ = nullptr;

@@ -73,18 +73,23 @@ int main(int argc, char** argv) {
                               launcher, registry, environment, vfw,     webm};
   app::Dispatcher dispatcher(platform, states);
 
-  shell.set_command_handler([&dispatcher](const platform::gtk::CommandCall& call,
+  shell.set_command_handler([&dispatcher](platform::gtk::CommandCall call,
                                           platform::gtk::CommandReply reply) {
     app::Caller caller{call.window_label, call.page_url};
-    dispatcher.dispatch(caller, call.name, std::string_view(call.args_json),
-                        app::Reply([reply = std::move(reply)](app::Answer answer) {
-                          if (answer.ok) {
-                            reply(true, answer.value.dump(-1, ' ', false,
-                                                          app::Json::error_handler_t::replace));
-                          } else {
-                            reply(false, answer.error);
-                          }
-                        }));
+    app::Reply answer_page([reply = std::move(reply)](app::Answer answer) {
+      if (answer.ok) {
+        reply(true, answer.value.dump(-1, ' ', false, app::Json::error_handler_t::replace));
+      } else {
+        reply(false, answer.error);
+      }
+    });
+    if (call.bytes_key) {
+      dispatcher.dispatch(caller, call.name, std::string_view(call.args_json), *call.bytes_key,
+                          std::move(call.bytes), std::move(answer_page));
+    } else {
+      dispatcher.dispatch(caller, call.name, std::string_view(call.args_json),
+                          std::move(answer_page));
+    }
   });
   shell.set_external_link_handler([&launcher](const std::string& uri) {
     (void)launcher.open_uri(uri);

@@ -21,7 +21,7 @@ export interface ExportFileSaver {
   /** The chosen path, or null when the user cancelled. */
   pickSavePath(request: { fileName: string; filterName: string; filterExtensions: string[] }): Promise<string | null>;
   /** True when written. */
-  saveBytes(request: { path: string; bytes: number[] }): Promise<boolean>;
+  saveBytes(request: { path: string; bytes: Uint8Array }): Promise<boolean>;
 }
 
 export type DownloadArchive = (bytes: Uint8Array, fileName: string) => void;
@@ -66,7 +66,7 @@ export async function saveZipExport(
     await yieldToNextFrame();
     let saved = false;
     try {
-      saved = (await road.saver.saveBytes({ path: chosenPath, bytes: Array.from(bytes) })) === true;
+      saved = (await road.saver.saveBytes({ path: chosenPath, bytes })) === true;
     } catch {
       saved = false;
     }

@@ -12,7 +12,7 @@ const request = (extra: Partial<ExportRequest> = {}): ExportRequest => ({ stages
 const emptyCarrier = request({ stages: [{ id: 1, solarZ: 40, planetsZ: [], annulusZ: 80 }], visibleOmegaIds: ['omega_b1'] });
 
 function desktop(path: string | null, saved: boolean | Error = true) {
-  const written: { path: string; bytes: number[] }[] = [];
+  const written: { path: string; bytes: Uint8Array }[] = [];
   const saver: ExportFileSaver = {
     pickSavePath: vi.fn(async () => path),
     saveBytes: vi.fn(async (r) => {
@@ -90,7 +90,7 @@ describe('exportStlZip and exportDxfZip on the desktop', () => {
     expect(saver.pickSavePath).toHaveBeenCalledWith({ fileName: 'gears.zip', filterName: 'Arquivo ZIP', filterExtensions: ['zip'] });
     expect(written).toHaveLength(1);
     expect(written[0].path).toBe('/home/u/gears.zip');
-    expect(Object.keys(unzipSync(Uint8Array.from(written[0].bytes)))).toEqual(['sun1.dxf', 'planet1_1.dxf', 'ring1.dxf', 'arm1.dxf']);
+    expect(Object.keys(unzipSync(written[0].bytes))).toEqual(['sun1.dxf', 'planet1_1.dxf', 'ring1.dxf', 'arm1.dxf']);
     expect(r.progress.slice(-2).map((p) => [p.phase, p.progress])).toEqual([
       ['saving', 0.96],
       ['done', 1],

@@ -107,10 +107,21 @@ const cases: WrapperCase[] = [
     failure: null,
   },
   {
-    wrapper: 'saveBinaryFileToPath',
+    // The bridge carries a Uint8Array apart from the JSON text: it must reach the shell as one.
+    wrapper: 'saveBinaryFileToPath with a Uint8Array',
     run: () => commands.saveBinaryFileToPath('/tmp/a.zip', new Uint8Array([0, 80, 255])),
     command: 'save_binary_file_to_path',
-    args: { path: '/tmp/a.zip', bytes: [0, 80, 255] },
+    args: { path: '/tmp/a.zip', bytes: new Uint8Array([0, 80, 255]) },
+    answers: trueOnly,
+    noShell: false,
+    failure: false,
+  },
+  {
+    // A list stays a list, so the native side still refuses one holding a number past 255.
+    wrapper: 'saveBinaryFileToPath with a list of numbers',
+    run: () => commands.saveBinaryFileToPath('/tmp/a.zip', [0, 80, 256]),
+    command: 'save_binary_file_to_path',
+    args: { path: '/tmp/a.zip', bytes: [0, 80, 256] },
     answers: trueOnly,
     noShell: false,
     failure: false,

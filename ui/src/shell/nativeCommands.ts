@@ -124,8 +124,10 @@ export function pickBinaryFileSavePathDialog(
 }
 
 export function saveBinaryFileToPath(path: string, bytes: Uint8Array | readonly number[]): Promise<boolean> {
-  // The bridge carries JSON, so the bytes travel as a list of numbers.
-  return callLogged('save_binary_file_to_path', { path, bytes: Array.from(bytes) }, false, isTrue);
+  // A Uint8Array goes as it is: the desktop program's bridge carries it apart from the JSON text,
+  // where a list of millions of numbers would take seconds. A list is sent as the list it is.
+  const sent = bytes instanceof Uint8Array ? bytes : Array.from(bytes);
+  return callLogged('save_binary_file_to_path', { path, bytes: sent }, false, isTrue);
 }
 
 export function startAviEncodingSession(

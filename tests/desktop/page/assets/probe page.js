@@ -71,6 +71,29 @@ const runs = [
   ['Quit_app', {}],
 ];
 
+// Random bytes, the way an export hands them over: a Uint8Array, which the bridge sends as
+// request bodies apart from the JSON text.
+const randomBytes = (size) => {
+  const bytes = new Uint8Array(size);
+  for (let at = 0; at < size; at += 65536) crypto.getRandomValues(bytes.subarray(at, Math.min(size, at + 65536)));
+  return bytes;
+};
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+
+const exerciseByteRoad = async () => {
+  report.byteRoad = [];
+  for (const size of [0, 1, 255, 50 * 1000 * 1000]) {
+    const bytes = randomBytes(size);
+    const path = `byte-road-${size}.bin`;
+    const entry = { path, size, answer: await call('save_binary_file_to_path', { path, bytes }) };
+    entry.sha256 = hex(await crypto.subtle.digest('SHA-256', bytes));
+    report.byteRoad.push(entry);
+  }
+  // A list of numbers still takes the old road, with its check of every number.
+  const list = [...Array.from(randomBytes(4000)), 256];
+  report.byteRoadList = await call('save_binary_file_to_path', { path: 'byte-road-bad.bin', bytes: list });
+};
+
 const exercise = async () => {
   for (const [name, firstKey] of reach) {
     report.commands[name] = await call(name, {});
@@ -81,6 +104,7 @@ const exercise = async () => {
     while (report.commands[key]) key += '+';
     report.commands[key] = await call(name, args);
   }
+  await exerciseByteRoad();
 };
 
 const PIXEL_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
@@ -144,6 +168,41 @@ const rawCall = (target, path) => new Promise((resolve) => {
     .then((reply) => resolve('answered: ' + reply), (error) => resolve('rejected: ' + error));
 });
 
+const byteCallUrl = 'girandel://localhost/.girandel/byte-call';
+// What the byte road answers to a request that did not come through the bridge.
+const rawByteCall = async (headers, init = {}) => {
+  const call = encodeURIComponent('"save_binary_file_to_path"\n"bytes"\n' + JSON.stringify({ path: 'raw-bytes.bin' }));
+  try {
+    const response = await fetch(byteCallUrl, {
+      method: 'POST',
+      headers: { 'X-Girandel-Parcel': '1', 'X-Girandel-Offset': '0', 'X-Girandel-Length': '3', 'X-Girandel-Call': call, ...headers },
+      body: new Uint8Array([1, 2, 3]),
+      ...init,
+    });
+    return `answered ${response.status}: ${await response.text()}`;
+  } catch (error) {
+    return `failed: ${error}`;
+  }
+};
+
+// In a frame of another origin (our own page in a sandbox has an opaque one): the byte road
+// by hand, with a made-up token and with none.
+const foreignFrame = async () => {
+  const tries = {
+    origin: location.origin,
+    forged: await rawByteCall({ 'X-Girandel-Token': '0123456789abcdef0123456789abcdef' }),
+    simple: await (async () => {
+      try {
+        const response = await fetch(byteCallUrl, { method: 'POST', body: 'abc' });
+        return `answered ${response.status}: ${await response.text()}`;
+      } catch (error) {
+        return `failed: ${error}`;
+      }
+    })(),
+  };
+  parent.postMessage({ foreign: tries }, '*');
+};
+
 const scenarios = {
   // A page of ours in an iframe and the main frame both posting past the bridge, then a
   // navigation to an unknown path whose text is markup calling the bridge.
@@ -155,6 +214,26 @@ const scenarios = {
     await loaded;
     report.rawFrame = await rawCall(frame.contentWindow, 'raw-frame.txt');
     report.rawTop = await rawCall(window, 'raw-top.txt');
+    report.rawBytes = {
+      none: await rawByteCall({}),
+      forged: await rawByteCall({ 'X-Girandel-Token': '0123456789abcdef0123456789abcdef' }),
+      get: await rawByteCall({}, { method: 'GET', body: undefined }),
+    };
+    // The shell lets no document of another address into a frame; should one ever run, it
+    // reports what the byte road answered it.
+    const foreign = document.createElement('iframe');
+    foreign.sandbox = 'allow-scripts';
+    foreign.srcdoc = '<script src="/assets/probe%20page.js"></script>';
+    report.foreign = await new Promise((resolve) => {
+      const timer = setTimeout(() => resolve('no answer from the frame'), 3000);
+      window.addEventListener('message', (event) => {
+        if (event.data && event.data.foreign) {
+          clearTimeout(timer);
+          resolve(event.data.foreign);
+        }
+      });
+      document.body.appendChild(foreign);
+    });
     await publish();
     location.href = 'girandel://localhost/x<img src=y onerror="__GIRANDEL_SHELL__.invoke(\'save_text_file_to_path\',{path:\'injected.txt\',content:\'x\'})">';
   },
@@ -185,6 +264,10 @@ const scenarios = {
 };
 
 const start = async () => {
+  if (window.parent !== window) {
+    foreignFrame();
+    return;
+  }
   if (!shell) return;
   if (kind !== 'main') {
     document.title = `aux ${kind} ${location.hash}`;
