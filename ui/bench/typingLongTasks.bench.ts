@@ -18,7 +18,8 @@ const build = (uiDir: string, outDir: string) => {
   execFileSync('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', outDir, '--emptyOutDir'], { stdio: 'inherit', cwd: uiDir });
   return outDir;
 };
-const pages = [{ name: 'this', dist: build(ui, resolve(ui, 'dist')) }];
+// Built apart from ui/dist, which the browser tests serve.
+const pages = [{ name: 'this', dist: build(ui, resolve(ui, '../build/typing-this')) }];
 if (revision) {
   const other = unpackRevision(ui, revision, 'typing-revision');
   pages.push({ name: revision, dist: build(other, resolve(other, 'dist')) });
