@@ -487,6 +487,7 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
     for directive in ("img-src", "connect-src"):
         check(directive in report["csp"], f"no {directive} violation reported: {report['csp']}")
     check(any(d.startswith("script-src") for d in report["csp"]), f"inline script not refused: {report['csp']}")
+    check(report.get("worker") is True, f"a module worker from the app scheme did not answer: {report.get('worker')}")
     check(report["dataImage"] and report["blobImage"],
           f"data: image {report['dataImage']}, blob: image {report['blobImage']}")
     check(report["popupBlocked"], "window.open made a webview")
