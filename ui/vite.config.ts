@@ -5,5 +5,7 @@ import { defineConfig } from 'vite';
 export default defineConfig({
   base: './',
   build: { outDir: 'dist', emptyOutDir: true },
+  // The export's joining worker loads its WebAssembly library as a chunk of its own.
+  worker: { format: 'es' },
   preview: { host: '127.0.0.1', strictPort: false },
 });

@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zipfile
 
 PREFIX = "girandel-test:"
 GREEN = (32, 160, 96)  # what the test page's WebGL canvas clears to
@@ -319,6 +320,43 @@ def test_save_video_writes_a_playable_avi_and_webm(ctx):
         time.sleep(2.0)
 
 
+def export_checker():
+    """The archive check's reader of solids (tests/export/check_archives.py), loaded as a module."""
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "export", "check_archives.py")
+    spec = importlib.util.spec_from_file_location("check_archives", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def test_export_to_stl_writes_every_body_as_one_solid(ctx):
+    # The bodies are joined by a WebAssembly library: it must load from the program's own scheme,
+    # under its content security policy, or the bodies stay loose pieces and the page says so.
+    program = ctx.start_app("export", registry_lang="1033")
+    wait_app_ready(program)
+    choose_menu_item("File", "Export", "Export to STL")
+    chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
+                       "the save dialog")[0]
+    keys_to(ctx, chooser[0], "Return")
+    path = os.path.join(program.home, "Untitled.zip")
+
+    def archive():
+        try:
+            with zipfile.ZipFile(path) as z:
+                return {n: z.read(n) for n in z.namelist()} if z.testzip() is None else None
+        except (OSError, zipfile.BadZipFile):
+            return None
+    files = wait_for(archive, 90, "Untitled.zip to be written")
+    check({"sun1.stl", "arm1.stl"} <= set(files), f"the archive holds {sorted(files)}")
+    checker = export_checker()
+    for name, data in sorted(files.items()):
+        facts = checker.solid_facts(checker.stl_triangles(data.decode("ascii")))
+        check(facts["shells"] == 1 and facts["open_or_shared"] == 0 and facts["miswound"] == 0
+              and facts["degenerate"] == 0 and facts["volume"] > 0, f"{name}: {facts}")
+    ctx.note(f"exported {sorted(files)}")
+
+
 def recording_cancel_button():
     app = program_accessible()
     return find_accessible(app, lambda n: n.getRoleName() == "push button" and n.name == "Cancel", depth=40)
@@ -449,6 +487,7 @@ def test_bridge_reaches_every_command_and_the_page_is_fenced(ctx):
     for directive in ("img-src", "connect-src"):
         check(directive in report["csp"], f"no {directive} violation reported: {report['csp']}")
     check(any(d.startswith("script-src") for d in report["csp"]), f"inline script not refused: {report['csp']}")
+    check(report.get("worker") is True, f"a module worker from the app scheme did not answer: {report.get('worker')}")
     check(report["dataImage"] and report["blobImage"],
           f"data: image {report['dataImage']}, blob: image {report['blobImage']}")
     check(report["popupBlocked"], "window.open made a webview")
@@ -1189,6 +1228,7 @@ APP_TESTS = [
     ("app-choice", test_choices_in_aux_windows_reach_the_main_window),
     ("video", test_save_video_writes_a_playable_avi_and_webm),
     ("video-cancel", test_cancel_during_a_recording_leaves_no_file),
+    ("export", test_export_to_stl_writes_every_body_as_one_solid),
     ("first-view", test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized),
 ]
 

@@ -65,6 +65,12 @@ describe('export in the page', () => {
   it('downloads an archive of every example in both formats, with one file per body as planned', async () => {
     const page = await openEditor(env.session, env.server.url, { storage: storage('en') });
     page.setDefaultTimeout(20_000);
+    // A body left as pieces (the solid library refused by the page's policy, say) would be told here.
+    const dialogs: string[] = [];
+    page.on('dialog', (d) => {
+      dialogs.push(d.message());
+      void d.accept();
+    });
     for (const [i, example] of examples.entries()) {
       await chooseExample(page, i + 1);
       for (const format of ['stl', 'dxf'] as const) {
@@ -80,6 +86,7 @@ describe('export in the page', () => {
         assert.equal(await page.evaluate(() => (window as unknown as { __progressSeen: boolean }).__progressSeen), true, 'no progress shown');
       }
     }
+    assert.deepEqual(dialogs, []);
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });

@@ -46,10 +46,13 @@ export function planExportCarrier(input: ExportCarrierInput): CarrierPlan | null
         const top = a.z + P + w;
         const lift = top + P + pegRadius;
         const at = (p: Point3, z: number): Point3 => ({ x: p.x, y: p.y, z });
+        // The uprights reach into the pins: a rod of the pin's radius standing on its end face
+        // would touch it only along a few points, and the joined body would pinch there.
+        const foot = top - pegRadius;
         solids.push(
-          { kind: 'rod', from: at(a, top), to: at(a, lift), radius: pegRadius },
+          { kind: 'rod', from: at(a, foot), to: at(a, lift), radius: pegRadius },
           { kind: 'rod', from: at(a, lift), to: at(b, lift), radius: pegRadius },
-          { kind: 'rod', from: at(b, lift), to: at(b, top), radius: pegRadius },
+          { kind: 'rod', from: at(b, lift), to: at(b, foot), radius: pegRadius },
           { kind: 'sphere', centre: at(a, lift), radius: pegRadius },
           { kind: 'sphere', centre: at(b, lift), radius: pegRadius },
         );

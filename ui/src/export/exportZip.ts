@@ -2,12 +2,13 @@
 // one ZIP archive, reporting progress and letting the page paint between steps.
 
 import { saveZipExport, zipFilterExtensions, zipFilterName, type ExportEntry, type ExportRoad } from './archive';
-import { buildExportBodies, disposeExportBodies } from './bodies';
+import { buildExportBodies, disposeExportBodies, type ExportBody } from './bodies';
+import { startJoining } from './joinBodies';
 import { writeDxfText } from './dxfText';
 import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
 import type { ExportRequest } from './request';
 import { writeStlText } from './stlText';
-import { nothingExportedText, type ExportLanguage } from './texts';
+import { bodiesNotJoinedText, nothingExportedText, type ExportLanguage } from './texts';
 import { countTriangles } from './triangles';
 
 export type ExportFormat = 'stl' | 'dxf';
@@ -55,18 +56,22 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
 
   reportExportProgress(onProgress, { phase: 'building_mesh', progress: 0.08 });
   await yieldToNextFrame();
-  const bodies = buildExportBodies(request);
-  if (!bodies || bodies.length === 0) {
+  const built = buildExportBodies(request);
+  if (!built || built.length === 0) {
     nothingExported();
     return;
   }
+  // The unions run while the files of the bodies before are written.
+  const joining = startJoining(built);
+  const written: ExportBody[] = [];
   try {
-    const total = bodies.length;
+    const total = built.length;
     const entries: ExportEntry[] = [];
     reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34, current: 0, total });
     await yieldToNextFrame();
     for (let i = 0; i < total; i++) {
-      const body = bodies[i];
+      const body = await joining.bodies[i];
+      written.push(body);
       if (format === 'stl') {
         entries.push({ name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) });
       } else if (countTriangles(body.group) > 0) {
@@ -83,8 +88,16 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
     await yieldToNextFrame();
     await saveZipExport(entries, name, path, onProgress, options);
     reportExportProgress(onProgress, { phase: 'done', progress: 1 });
+    // The files are written all the same, but a body that is no single solid must not go unsaid.
+    const unjoined = (await joining.unjoined()).filter((u) => entries.some((e) => e.name.startsWith(`${u.name}.`)));
+    if (unjoined.length > 0) {
+      for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
+      options.alert?.(bodiesNotJoinedText(unjoined.map((u) => u.name), options.language));
+    }
   } finally {
-    disposeExportBodies(bodies);
+    joining.close();
+    disposeExportBodies(written);
+    disposeExportBodies(built);
   }
 }
 

@@ -43,4 +43,26 @@ export const sampleTrains: Readonly<Record<string, ExportRequest>> = {
     ],
     gear: { ...gear, module: 1.5, helixDeg: -20 },
   },
+  // Every kind of coupling the export joins: sun-sun, ring-ring, carrier-carrier, planet-planet,
+  // sun-ring, ring-carrier and sun-carrier.
+  'every-coupling': {
+    stages: [
+      { id: 1, solarZ: 30, planetsZ: [21], annulusZ: 72, planetCopies: 3 },
+      { id: 2, solarZ: 30, planetsZ: [24], annulusZ: 78, planetCopies: 3 },
+      { id: 3, solarZ: 33, planetsZ: [21], annulusZ: 75, planetCopies: 3 },
+      { id: 4, solarZ: 30, planetsZ: [24], annulusZ: 78, planetCopies: 3 },
+    ],
+    couplings: [
+      { a: 'omega_s1', b: 'omega_s2' },
+      { a: 'omega_a2', b: 'omega_a3' },
+      { a: 'omega_b1', b: 'omega_b2' },
+      // Planets are joined only on carriers that turn together, as a double planet is.
+      { a: 'omega_p3_1', b: 'omega_p4_1' },
+      { a: 'omega_b3', b: 'omega_b4' },
+      { a: 'omega_s3', b: 'omega_a4' },
+      { a: 'omega_a1', b: 'omega_b3' },
+      { a: 'omega_s4', b: 'omega_b3' },
+    ],
+    gear: { ...gear, helixDeg: 12, backlash: 0.05 },
+  },
 };

@@ -13,3 +13,13 @@ const nothingExported: Readonly<Record<ExportLanguage, string>> = Object.freeze(
 export function nothingExportedText(language?: ExportLanguage | string | null): string {
   return language === 'en' ? nothingExported.en : nothingExported.pt;
 }
+
+const notJoined: Readonly<Record<ExportLanguage, string>> = Object.freeze({
+  en: 'These bodies could not be joined into one solid each and were written as their pieces side by side: ',
+  pt: 'Estes corpos não puderam ser unidos num único sólido cada e foram gravados com as suas peças lado a lado: ',
+});
+
+/** Names the bodies of an archive that are not single solids. */
+export function bodiesNotJoinedText(names: readonly string[], language?: ExportLanguage | string | null): string {
+  return `${language === 'en' ? notJoined.en : notJoined.pt}${names.join(', ')}.`;
+}

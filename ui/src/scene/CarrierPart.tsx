@@ -1,5 +1,7 @@
 import { useMemo } from 'react';
-import { BoxGeometry, CylinderGeometry, ExtrudeGeometry, Path, Shape, type BufferGeometry } from 'three';
+import { BoxGeometry, CylinderGeometry, type BufferGeometry } from 'three';
+import { geometryOfArrays } from '../geometry/solids/extrusion';
+import { flatRingArrays } from '../geometry/solids/tubeGeometry';
 import { ConnectorElbow } from './ConnectorElbow';
 import { ConnectorRod } from './ConnectorRod';
 import { MetallicSheath } from './MetallicSheath';
@@ -24,18 +26,8 @@ export interface CarrierPartProps {
   frontBridgePairs?: readonly (readonly [number, number])[];
 }
 
-function flatRing(outer: number, inner: number, depth: number, curveSegments: number): ExtrudeGeometry {
-  const shape = new Shape();
-  shape.absarc(0, 0, outer, 0, 2 * Math.PI, false);
-  if (inner > 0 && inner < outer) {
-    const hole = new Path();
-    hole.absarc(0, 0, inner, 0, 2 * Math.PI, true);
-    shape.holes.push(hole);
-  }
-  const geo = new ExtrudeGeometry(shape, { depth, bevelEnabled: false, curveSegments, steps: 1 });
-  geo.translate(0, 0, -depth / 2);
-  return geo;
-}
+const flatRing = (outer: number, inner: number, depth: number, curveSegments: number): BufferGeometry =>
+  geometryOfArrays(flatRingArrays(inner, outer, depth, curveSegments, -depth / 2));
 
 const zCylinder = (radius: number, height: number) => {
   const g = new CylinderGeometry(radius, radius, height, 32);
@@ -56,10 +48,14 @@ export function CarrierPart({
   pinsOnly = false,
   frontBridgePairs = [],
 }: CarrierPartProps) {
-  const shape = useMemo(
+  const computed = useMemo(
     () => carrierShape({ anchors, gearThickness, holeRadius, pegRadius, padRadius, coreOuterRadius, pinsOnly, frontBridgePairs }),
     [anchors, gearThickness, holeRadius, pegRadius, padRadius, coreOuterRadius, pinsOnly, frontBridgePairs],
   );
+  // The plan hands over new lists on every change of the train; the solids are built again only
+  // when the shape they give differs.
+  const shapeText = JSON.stringify(computed);
+  const shape = useMemo(() => computed, [shapeText]);
   // Geometry with its place baked in, one list per material.
   const hubAndBars = useDisposables((): BufferGeometry[] => {
     if (!shape) return [];

@@ -1,9 +1,10 @@
 import { useRef } from 'react';
-import { CylinderGeometry, type BufferGeometry, type Group } from 'three';
-import { rimRecessOf, viewScale } from '../geometry/gearPartSizes';
-import { applyHelicalTwist, buildAnnulusGeometry, buildGearGeometry, isTwisted } from '../geometry/solids/gearSolids';
+import { CylinderGeometry, type Group } from 'three';
+import { rimRecessOf } from '../geometry/gearPartSizes';
+import { gearSolidsRequest } from '../sceneLogic/partSolidsRequests';
 import { usePartMaterial } from './usePartMaterial';
-import { useDisposable, useSharedDisposables } from './useDisposable';
+import { useDisposable } from './useDisposable';
+import { usePartSolids } from './usePartSolids';
 import { useTurning } from './useTurning';
 import { baseTurn, externalRootRadius, limitBoreToRoot, rimRecess, type ViewGearSettings } from '../geometry/viewDimensions';
 
@@ -51,30 +52,13 @@ export function GearPart({
 }: GearPartProps) {
   const spin = useRef<Group>(null);
   useTurning(spin, localOmega, resetOn, 'part');
-  const { moduleMm, pressureAngleRad, extrudeDepth, interferenceK: K, appearance } = settings;
-  const backlash = backlashOverride ?? settings.backlash;
-  const O = viewScale(teeth, moduleMm, rVisual);
-  const boreMm = holeRadius > 0 ? holeRadius / O : 0;
+  const { moduleMm, extrudeDepth, interferenceK: K, appearance } = settings;
   const H = thickness * extrudeDepth;
   const recess = rimRecessOf({ teeth, rVisual, moduleMm, extrudeDepth, thickness, holeRadius, rimInnerReferenceShaftOuterRadius });
-  const kappa = recess?.capDepthMm ?? 0;
-  const eInner = recess?.innerEdgeMm ?? 0;
-  const eOuter = recess?.outerEdgeMm ?? 0;
 
-  const solidsKey = ['gear', teeth, moduleMm, pressureAngleRad, extrudeDepth, boreMm, helixAngleRad, backlash, applyTrochoidFillet, K, kappa, eInner, eOuter].map(String).join('|');
-  const solids = useSharedDisposables(solidsKey, (): BufferGeometry[] => {
-    const rp = (teeth * moduleMm) / 2;
-    const gear = (depth: number, bore: number, curve: number) =>
-      buildGearGeometry(teeth, moduleMm, pressureAngleRad, depth, bore, backlash, curve, applyTrochoidFillet, K, isTwisted(helixAngleRad)).geo;
-    const twist = (geo: BufferGeometry) => applyHelicalTwist(geo, helixAngleRad, extrudeDepth, rp, extrudeDepth / 2);
-    if (!recess) return [twist(gear(extrudeDepth, boreMm, 10))];
-    const base = twist(gear(extrudeDepth - kappa, boreMm, 10));
-    const inner = buildAnnulusGeometry(boreMm, eInner, kappa);
-    inner.translate(0, 0, extrudeDepth - kappa);
-    const outer = gear(kappa, eOuter, rimRecess.outerCapCurveSegments);
-    outer.translate(0, 0, extrudeDepth - kappa);
-    return [base, inner, twist(outer)];
-  });
+  const solids = usePartSolids(
+    gearSolidsRequest(settings, { teeth, rVisual, thickness, holeRadius, helixAngleRad, backlashOverride, rimInnerReferenceShaftOuterRadius, applyTrochoidFillet }),
+  ).geometries;
 
   const liningRadius = limitBoreToRoot(holeRadius, externalRootRadius(teeth, rVisual, 1.25 * K));
   const boreLining = useDisposable(

@@ -1,10 +1,10 @@
 import { useRef } from 'react';
 import type { Group } from 'three';
 import { MetallicSheath } from './MetallicSheath';
-import { applyHelicalTwist, buildRingGearGeometry, isTwisted } from '../geometry/solids/gearSolids';
 import { viewScale } from '../geometry/gearPartSizes';
+import { ringSolidsRequest } from '../sceneLogic/partSolidsRequests';
 import { usePartMaterial } from './usePartMaterial';
-import { useSharedDisposables } from './useDisposable';
+import { usePartSolids } from './usePartSolids';
 import { useTurning } from './useTurning';
 import { baseTurn, type ViewGearSettings } from '../geometry/viewDimensions';
 
@@ -41,15 +41,9 @@ export function RingGearPart({
 }: RingGearPartProps) {
   const spin = useRef<Group>(null);
   useTurning(spin, localOmega, resetOn, 'part');
-  const { moduleMm, pressureAngleRad, extrudeDepth, ringThickness, interferenceK: K, appearance } = settings;
-  const backlash = backlashOverride ?? settings.backlash;
-  const solidKey = ['ring', teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, helixAngleRad].map(String).join('|');
-  const [solid] = useSharedDisposables(solidKey, () => {
-    const twisted = isTwisted(helixAngleRad);
-    const ring = buildRingGearGeometry(teeth, moduleMm, pressureAngleRad, extrudeDepth, backlash, ringThickness, applyTrochoidFillet, K, twisted);
-    applyHelicalTwist(ring.geo, helixAngleRad, extrudeDepth, ring.rp, extrudeDepth / 2);
-    return [Object.assign(ring.geo, { outerRadiusMm: ring.outerRadius })];
-  });
+  const { moduleMm, extrudeDepth, appearance } = settings;
+  const { geometries, outerRadius } = usePartSolids(ringSolidsRequest(settings, { teeth, helixAngleRad, backlashOverride, applyTrochoidFillet }));
+  const solid = geometries[0];
   const material = usePartMaterial({ colour: color, appearance, metalness: 0.4, roughness: 0.4 });
   const s = viewScale(teeth, moduleMm, rVisual);
   const H = thickness * extrudeDepth;
@@ -58,7 +52,7 @@ export function RingGearPart({
       <group ref={spin}>
         <mesh geometry={solid} material={material} scale={[s, s, thickness]} />
       </group>
-      {appearance === 'metallic' && <MetallicSheath radius={solid.outerRadiusMm * s} height={H} color={color} centreZ={H / 2} />}
+      {appearance === 'metallic' && <MetallicSheath radius={outerRadius * s} height={H} color={color} centreZ={H / 2} />}
     </group>
   );
 }

@@ -14,7 +14,8 @@ export function useDisposables<T extends Disposable>(make: () => T[], deps: Depe
   return values;
 }
 
-const sceneSolids = createSharedSolids();
+/** The solids the scene's parts share, by key. */
+export const sceneSolids = createSharedSolids();
 
 /**
  * Like `useDisposables`, but parts passing the same `key` show the same solids: the key must name

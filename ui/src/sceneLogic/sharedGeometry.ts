@@ -17,6 +17,8 @@ export interface SharedSolids {
   take<T extends Disposable>(key: string, make: () => T[]): T[];
   /** Counts one more part showing these solids; the returned function lets go (once). */
   hold(key: string, values: readonly Disposable[]): () => void;
+  /** Whether solids are kept for `key`. */
+  has(key: string): boolean;
   /** Keys with solids kept. */
   keys(): string[];
 }
@@ -66,6 +68,7 @@ export function createSharedSolids(schedule: (check: () => void) => void = (chec
         if (held.users === 0) releaseLater(held);
       };
     },
+    has: (key) => byKey.has(key),
     keys: () => [...byKey.keys()],
   };
 }

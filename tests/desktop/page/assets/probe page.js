@@ -131,6 +131,18 @@ const probeSecurity = async () => {
   image.src = 'http://127.0.0.1:9/blocked.png';
   fetch('https://127.0.0.1:9/blocked').catch(() => {});
   report.inlineRan = window.__inlineRan === true;
+  // The 3D view builds large solids in a module worker loaded from the app scheme.
+  report.worker = await new Promise((resolve) => {
+    try {
+      const worker = new Worker('/assets/probe%20worker.js', { type: 'module' });
+      worker.onmessage = (event) => resolve(event.data === 42);
+      worker.onerror = () => resolve(false);
+      worker.postMessage(21);
+      setTimeout(() => resolve(false), 5000);
+    } catch {
+      resolve(false);
+    }
+  });
   report.popupBlocked = window.open('girandel://localhost/index.html', '_blank') === null;
   // The navigation is refused by the shell: the page stays, and so does this script.
   const before = location.href;

@@ -1,15 +1,9 @@
 // Extruded solids of gears, rims and rings in millimetres, standing on z = 0 and reaching +z.
-import {
-  BufferGeometry,
-  ExtrudeGeometry,
-  Float32BufferAttribute,
-  Path,
-  Shape,
-  Vector2,
-} from 'three';
+import { Path, Shape, Vector2, type BufferGeometry } from 'three';
 import type { OutlinePoint } from '../outline/outlineSteps';
-import { buildToothOutline, roundContourVertices } from '../outline/toothOutline';
+import { buildToothOutline, roundContourVertices, type ToothOutline } from '../outline/toothOutline';
 import { limitBoreToRoot } from '../viewDimensions';
+import { capOfShape, emptySolidArrays, extrudeCap, geometryOfArrays, keeper, keptCaps, type SolidArrays } from './extrusion';
 
 /**
  * Steps along the depth are there so a helical twist bends the flanks smoothly; a few dozen
@@ -20,11 +14,7 @@ export const sideWallPointBudget = 250_000;
 
 const finiteOr = (v: number, fallback: number) => (Number.isFinite(v) ? v : fallback);
 
-const emptyGeometry = (): BufferGeometry => {
-  const geo = new BufferGeometry();
-  geo.setAttribute('position', new Float32BufferAttribute([], 3));
-  return geo;
-};
+const geometryOf = geometryOfArrays;
 
 /** Whether `applyHelicalTwist` bends a solid at this helix angle. */
 export const isTwisted = (helixAngle: number): boolean => Number.isFinite(helixAngle) && Math.abs(helixAngle) >= 1e-6;
@@ -48,16 +38,45 @@ function circlePath(radius: number): Path {
   return path;
 }
 
-// The extrusion computes its vertex normals itself.
-const extrude = (shape: Shape, depth: number, curveSegments: number, steps: number): BufferGeometry =>
-  new ExtrudeGeometry(shape, { depth, bevelEnabled: false, curveSegments, steps });
+// Outlines are kept for the last few distinct inputs, as the caps are.
+const keptOutlines = keeper<ToothOutline>();
+
+const outlineOf = (...args: Parameters<typeof buildToothOutline>): ToothOutline =>
+  keptOutlines(args.map(String).join('|'), () => buildToothOutline(...args));
 
 export interface GearSolid {
   geo: BufferGeometry;
   rp: number;
 }
 
-export function buildGearGeometry(
+/** Where a solid goes after extruding: along z, then twisted about z. */
+export interface SolidPlacement {
+  zOffset?: number;
+  twist?: { rate: number; centreZ: number };
+}
+
+/**
+ * The twist `applyHelicalTwist` would give a solid, or none when it would leave it untouched.
+ */
+export function helicalTwistOf(
+  helixAngle: number,
+  depth: number,
+  pitchRadius: number,
+  centreZ = depth / 2,
+): SolidPlacement['twist'] {
+  if (!isTwisted(helixAngle)) return undefined;
+  if (!Number.isFinite(depth) || depth <= 0 || !Number.isFinite(pitchRadius) || pitchRadius <= 0) return undefined;
+  const rate = Math.tan(helixAngle) / pitchRadius;
+  if (!Number.isFinite(rate)) return undefined;
+  return { rate, centreZ: Number.isFinite(centreZ) ? centreZ : depth / 2 };
+}
+
+export interface GearSolidArrays {
+  arrays: SolidArrays;
+  rp: number;
+}
+
+export function gearSolidArrays(
   teeth: number,
   module: number,
   pressureAngle: number,
@@ -68,39 +87,58 @@ export function buildGearGeometry(
   undercut = false,
   K = 1,
   twisted = true,
-): GearSolid {
-  const outline = buildToothOutline(teeth, module, pressureAngle, 1, 1.25, backlash, undercut, 1, 0.45, K);
+  placement: SolidPlacement = {},
+): GearSolidArrays {
+  const outlineArgs = [teeth, module, pressureAngle, 1, 1.25, backlash, undercut, 1, 0.45, K] as const;
+  const outline = outlineOf(...outlineArgs);
   if (outline.points.length < 3 || !Number.isFinite(depth) || depth <= 0) {
-    return { geo: emptyGeometry(), rp: outline.pitchRadius };
+    return { arrays: emptySolidArrays(), rp: outline.pitchRadius };
   }
-  const shape = new Shape(toVectors(outline.points));
   // A bore at or past the root circle would leave the solid without material between hole
   // and tooth spaces.
   const bore = limitBoreToRoot(boreRadius, outline.rootRadius);
   const segments = curveResolution(curveSegments);
-  if (bore > 0) shape.holes.push(circlePath(bore));
+  const cap = keptCaps(['gear', ...outlineArgs, bore, segments].map(String).join('|'), () => {
+    const shape = new Shape(toVectors(outline.points));
+    if (bore > 0) shape.holes.push(circlePath(bore));
+    return capOfShape(shape, segments);
+  });
   const steps = extrudeSteps(depth, outline.points.length, twisted);
-  return { geo: extrude(shape, depth, segments, steps), rp: outline.pitchRadius };
+  return { arrays: extrudeCap(cap, { depth, steps, ...placement }), rp: outline.pitchRadius };
+}
+
+export function buildGearGeometry(...args: Parameters<typeof gearSolidArrays>): GearSolid {
+  const { arrays, rp } = gearSolidArrays(...args);
+  return { geo: geometryOf(arrays), rp };
 }
 
 /** A flat ring between two radii, for the caps of the rim recess. */
-export function buildAnnulusGeometry(innerRadius: number, outerRadius: number, depth: number): BufferGeometry {
+export function annulusArrays(innerRadius: number, outerRadius: number, depth: number, placement: SolidPlacement = {}): SolidArrays {
   if (!Number.isFinite(outerRadius) || outerRadius <= 0 || !Number.isFinite(depth) || depth <= 0) {
-    return emptyGeometry();
+    return emptySolidArrays();
   }
-  const shape = new Shape();
-  shape.absarc(0, 0, outerRadius, 0, 2 * Math.PI, false);
-  if (Number.isFinite(innerRadius) && innerRadius > 0 && innerRadius < outerRadius) {
-    shape.holes.push(circlePath(innerRadius));
-  }
-  return extrude(shape, depth, 64, 1);
+  const hole = Number.isFinite(innerRadius) && innerRadius > 0 && innerRadius < outerRadius;
+  const cap = keptCaps(['annulus', outerRadius, hole ? innerRadius : 0].map(String).join('|'), () => {
+    const shape = new Shape();
+    shape.absarc(0, 0, outerRadius, 0, 2 * Math.PI, false);
+    if (hole) shape.holes.push(circlePath(innerRadius));
+    return capOfShape(shape, 64);
+  });
+  return extrudeCap(cap, { depth, steps: 1, ...placement });
 }
+
+export const buildAnnulusGeometry = (innerRadius: number, outerRadius: number, depth: number): BufferGeometry =>
+  geometryOf(annulusArrays(innerRadius, outerRadius, depth));
 
 export interface RingSolid extends GearSolid {
   outerRadius: number;
 }
 
-export function buildRingGearGeometry(
+export interface RingSolidArrays extends GearSolidArrays {
+  outerRadius: number;
+}
+
+export function ringSolidArrays(
   teeth: number,
   module: number,
   pressureAngle: number,
@@ -110,10 +148,11 @@ export function buildRingGearGeometry(
   wideTipFillets = false,
   K = 1,
   twisted = true,
-): RingSolid {
+  placement: (rp: number) => SolidPlacement = () => ({}),
+): RingSolidArrays {
   const t = Math.max(0, finiteOr(ringThickness, 5));
   const b = Math.max(finiteOr(backlash, 0), -Math.max(0, t - 0.01));
-  const outline = buildToothOutline(
+  const outlineArgs = [
     teeth,
     module,
     pressureAngle,
@@ -124,22 +163,32 @@ export function buildRingGearGeometry(
     wideTipFillets ? 50 : 1,
     wideTipFillets ? 0.95 : 0.45,
     K,
-  );
+  ] as const;
+  const outline = outlineOf(...outlineArgs);
   const k = Math.max(0, finiteOr(K, 1));
   const R = outline.pitchRadius + 1.25 * k * module + t;
   if (outline.points.length < 3 || !Number.isFinite(R) || !Number.isFinite(depth) || depth <= 0) {
-    return { geo: emptyGeometry(), rp: outline.pitchRadius, outerRadius: Number.isFinite(R) ? R : 0 };
+    return { arrays: emptySolidArrays(), rp: outline.pitchRadius, outerRadius: Number.isFinite(R) ? R : 0 };
   }
   const n = roundContourVertices(R);
-  const outer: Vector2[] = [];
-  for (let i = 0; i < n; i++) {
-    const a = (2 * Math.PI * i) / n;
-    outer.push(new Vector2(R * Math.cos(a), R * Math.sin(a)));
-  }
-  const shape = new Shape(outer);
-  shape.holes.push(new Path(toVectors(outline.points).reverse()));
+  const cap = keptCaps(['ring', ...outlineArgs, R].map(String).join('|'), () => {
+    const outer: Vector2[] = [];
+    for (let i = 0; i < n; i++) {
+      const a = (2 * Math.PI * i) / n;
+      outer.push(new Vector2(R * Math.cos(a), R * Math.sin(a)));
+    }
+    const shape = new Shape(outer);
+    shape.holes.push(new Path(toVectors(outline.points).reverse()));
+    return capOfShape(shape, 10);
+  });
   const steps = extrudeSteps(depth, n + outline.points.length, twisted);
-  return { geo: extrude(shape, depth, 10, steps), rp: outline.pitchRadius, outerRadius: R };
+  const arrays = extrudeCap(cap, { depth, steps, ...placement(outline.pitchRadius) });
+  return { arrays, rp: outline.pitchRadius, outerRadius: R };
+}
+
+export function buildRingGearGeometry(...args: Parameters<typeof ringSolidArrays>): RingSolid {
+  const { arrays, rp, outerRadius } = ringSolidArrays(...args);
+  return { geo: geometryOf(arrays), rp, outerRadius };
 }
 
 /**

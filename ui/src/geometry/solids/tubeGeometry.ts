@@ -1,17 +1,25 @@
 // A straight tube about z: a disc with a hole, extruded from `zStart` over `length`.
-import { ExtrudeGeometry, Path, Shape } from 'three';
+import { Path, Shape, type BufferGeometry } from 'three';
+import { capOfShape, extrudeCap, geometryOfArrays, keptCaps, type SolidArrays } from './extrusion';
 
-export function buildTubeGeometry(innerRadius: number, outerRadius: number, zStart: number, length: number): ExtrudeGeometry | null {
+/** A disc of `outerRadius` with a hole of `innerRadius` (none when 0 or past the outer), its circles cut into `2 · curveSegments`. */
+export function flatRingArrays(innerRadius: number, outerRadius: number, depth: number, curveSegments: number, zOffset: number): SolidArrays {
+  const hole = innerRadius > 0 && innerRadius < outerRadius;
+  const cap = keptCaps(['flat ring', outerRadius, hole ? innerRadius : 0, curveSegments].map(String).join('|'), () => {
+    const shape = new Shape();
+    shape.absarc(0, 0, outerRadius, 0, 2 * Math.PI, false);
+    if (hole) {
+      const h = new Path();
+      h.absarc(0, 0, innerRadius, 0, 2 * Math.PI, true);
+      shape.holes.push(h);
+    }
+    return capOfShape(shape, curveSegments);
+  });
+  // Moved after its normals are made, which leaves them as they are.
+  return extrudeCap(cap, { depth, steps: 1, zOffset });
+}
+
+export function buildTubeGeometry(innerRadius: number, outerRadius: number, zStart: number, length: number): BufferGeometry | null {
   if (!(outerRadius > 0) || !(length > 1e-4) || !Number.isFinite(zStart)) return null;
-  const shape = new Shape();
-  shape.absarc(0, 0, outerRadius, 0, 2 * Math.PI, false);
-  if (innerRadius > 0 && innerRadius < outerRadius) {
-    const hole = new Path();
-    hole.absarc(0, 0, innerRadius, 0, 2 * Math.PI, true);
-    shape.holes.push(hole);
-  }
-  const geo = new ExtrudeGeometry(shape, { depth: length, bevelEnabled: false, curveSegments: 48, steps: 1 });
-  // The extrusion computed the normals; moving it along z leaves them as they are.
-  geo.translate(0, 0, zStart);
-  return geo;
+  return geometryOfArrays(flatRingArrays(innerRadius, outerRadius, length, 48, zStart));
 }

@@ -1,0 +1,167 @@
+// Every export body as one closed solid: a body of several pieces (coupled members, a carrier with
+// its pins and bosses, a sun with its shaft) is replaced by the union of its pieces. A body of one
+// piece is left exactly as built.
+
+import { BufferAttribute, BufferGeometry, Group, Mesh, type Object3D } from 'three';
+import { disposeExportBodies, type ExportBody } from './bodies';
+import { joinPieces, loadManifold, type JoinedSurface, type JoinResult, type PieceTriangles } from './joinPieces';
+import type { JoinAnswer, JoinRequest } from './joinWorker';
+import { exportMaterial } from './solids';
+
+/** Each mesh of a group as its triangles' corners in world coordinates. */
+export function worldPieces(root: Object3D): PieceTriangles[] {
+  const pieces: PieceTriangles[] = [];
+  root.traverse((object) => {
+    if (!(object instanceof Mesh)) return;
+    const position = object.geometry?.getAttribute?.('position');
+    if (!position) return;
+    const index = object.geometry.index;
+    const count = index ? index.count : position.count;
+    const e = object.matrixWorld.elements;
+    const corners = new Float64Array(3 * (count - (count % 3)));
+    for (let j = 0; j < corners.length / 3; j++) {
+      const i = index ? index.getX(j) : j;
+      const x = position.getX(i);
+      const y = position.getY(i);
+      const z = position.getZ(i);
+      // As Vector3.applyMatrix4 does, so untouched points land where the writers put them before.
+      const w = 1 / (e[3] * x + e[7] * y + e[11] * z + e[15]);
+      corners[3 * j] = (e[0] * x + e[4] * y + e[8] * z + e[12]) * w;
+      corners[3 * j + 1] = (e[1] * x + e[5] * y + e[9] * z + e[13]) * w;
+      corners[3 * j + 2] = (e[2] * x + e[6] * y + e[10] * z + e[14]) * w;
+    }
+    if (corners.length > 0) pieces.push(corners);
+  });
+  return pieces;
+}
+
+/** A body's group holding the joined surface as one mesh, already in world coordinates. */
+export function surfaceGroup(name: string, surface: JoinedSurface): Group {
+  const geometry = new BufferGeometry();
+  // Double precision: these arrays only feed the writers, never the GPU.
+  geometry.setAttribute('position', new BufferAttribute(surface.positions, 3));
+  geometry.setIndex(new BufferAttribute(surface.triangles, 1));
+  const group = new Group();
+  group.name = name;
+  group.add(new Mesh(geometry, exportMaterial()));
+  group.updateMatrixWorld(true);
+  return group;
+}
+
+export interface JoinedBodies {
+  bodies: ExportBody[];
+  /** Bodies left as their pieces side by side, with the reason, in body order. */
+  unjoined: { name: string; reason: string }[];
+}
+
+type Joiner = (pieces: PieceTriangles[]) => Promise<JoinResult>;
+
+interface JoinRoad {
+  join: Joiner;
+  close(): void;
+}
+
+/** The library on this thread: where there are no workers (Node, the tests, the archive check). */
+function joinHere(): JoinRoad {
+  return {
+    async join(pieces) {
+      try {
+        return joinPieces(await loadManifold(), pieces);
+      } catch (error) {
+        return { ok: false, failure: { piece: null, reason: `the solid library did not load: ${error instanceof Error ? error.message : String(error)}` } };
+      }
+    },
+    close() {},
+  };
+}
+
+/** One worker for the export; it answers in the order asked. Null where the page has no workers. */
+function joinInWorker(): JoinRoad | null {
+  if (typeof Worker !== 'function') return null;
+  let worker: Worker;
+  try {
+    worker = new Worker(new URL('./joinWorker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return null;
+  }
+  const waiting = new Map<number, (result: JoinResult) => void>();
+  let next = 0;
+  const failAll = (reason: string) => {
+    for (const answer of waiting.values()) answer({ ok: false, failure: { piece: null, reason } });
+    waiting.clear();
+  };
+  worker.onmessage = (event: MessageEvent<JoinAnswer>) => {
+    const answer = waiting.get(event.data.id);
+    waiting.delete(event.data.id);
+    answer?.(event.data.result);
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    failAll(`the joining worker failed: ${event.message || 'it did not start'}`);
+  };
+  return {
+    join(pieces) {
+      const id = next++;
+      return new Promise((resolve) => {
+        waiting.set(id, resolve);
+        // The pieces are built for this export alone: their arrays move to the worker.
+        worker.postMessage({ id, pieces } satisfies JoinRequest, pieces.map((p) => p.buffer));
+      });
+    },
+    close() {
+      worker.terminate();
+      failAll('the export ended');
+    },
+  };
+}
+
+export interface Joining {
+  /** Each body as it will be written, in body order; a body of one piece is ready at once. */
+  bodies: Promise<ExportBody>[];
+  /** Settles once every body has; the bodies left as pieces. */
+  unjoined(): Promise<JoinedBodies['unjoined']>;
+  /** Stops what is still running and frees the worker. */
+  close(): void;
+}
+
+/**
+ * Starts joining each body of several pieces (in a worker where the page has them, so it keeps
+ * painting) and hands back each body as it will be written. A body whose pieces cannot be joined
+ * keeps them side by side and is listed, so the caller can say so rather than pass it off as a
+ * solid.
+ */
+export function startJoining(bodies: readonly ExportBody[]): Joining {
+  let road: JoinRoad | null = null;
+  const unjoined: (JoinedBodies['unjoined'][number] | null)[] = bodies.map(() => null);
+  const out = bodies.map(async (body, i): Promise<ExportBody> => {
+    const pieces = worldPieces(body.group);
+    if (pieces.length <= 1) return body;
+    road ??= joinInWorker() ?? joinHere();
+    const result = await road.join(pieces);
+    if (!result.ok) {
+      const { piece, reason } = result.failure;
+      unjoined[i] = { name: body.name, reason: piece === null ? reason : `piece ${piece}: ${reason}` };
+      return body;
+    }
+    disposeExportBodies([body]);
+    return { name: body.name, group: surfaceGroup(body.name, result.surface) };
+  });
+  return {
+    bodies: out,
+    unjoined: async () => {
+      await Promise.all(out);
+      return unjoined.filter((u): u is JoinedBodies['unjoined'][number] => u !== null);
+    },
+    close: () => road?.close(),
+  };
+}
+
+/** Joins every body of several pieces; see startJoining. */
+export async function joinExportBodies(bodies: readonly ExportBody[]): Promise<JoinedBodies> {
+  const joining = startJoining(bodies);
+  try {
+    return { bodies: await Promise.all(joining.bodies), unjoined: await joining.unjoined() };
+  } finally {
+    joining.close();
+  }
+}
