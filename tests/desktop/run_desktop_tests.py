@@ -267,8 +267,17 @@ def ask_for_video(ctx, seconds, format_steps):
     choose_menu_item("File", "Save video")
     window = wait_for(lambda: ctx.display.titled(lambda t: t == "Save video"), 20, "the Save video window")[0]
     wait_page_drawn(ctx, window)
+    # The main page sends the window its state twice (the answer to the window's request, and once it
+    # has opened the window), and each replaces the fields; what is typed is read back until it stays.
     # The page's first field is the duration, the second the format (WEBM first, then AVI).
-    keys_to(ctx, window[0], "Tab", "ctrl+a", *str(seconds), "Tab", *format_steps, "Return")
+    keys_to(ctx, window[0], "Tab")
+    for _ in range(5):
+        keys_to(ctx, None, "ctrl+a", *str(seconds))
+        time.sleep(1.5)
+        if duration_field_text() == str(seconds):
+            break
+    check(duration_field_text() == str(seconds), f"the duration field reads {duration_field_text()!r}")
+    keys_to(ctx, None, "Tab", *format_steps, "Return")
     wait_for(lambda: not ctx.display.titled(lambda t: t == "Save video"), 10, "OK to close the Save video window")
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
                        "the save dialog")[0]
@@ -278,6 +287,12 @@ def ask_for_video(ctx, seconds, format_steps):
     except Failure:
         ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "video-save-dialog.png")])
         raise
+
+
+def duration_field_text():
+    window = next((w for w in accessible_children(program_accessible()) if w.name == "Save video"), None)
+    field = find_accessible(window, lambda n: n.getRoleName() == "entry", depth=40)
+    return field.queryText().getText(0, -1) if field is not None else None
 
 
 def probe_video(path):
@@ -368,7 +383,11 @@ def test_cancel_during_a_recording_leaves_no_file(ctx):
     path = os.path.join(program.home, "Untitled.avi")
     # Frames are being written when the user cancels.
     wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 4096, 60, "the recording to write frames")
-    button = wait_for(recording_cancel_button, 20, "the recording's Cancel button")
+    try:
+        button = wait_for(recording_cancel_button, 20, "the recording's Cancel button")
+    except Failure:
+        ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "video-cancel.png")])
+        raise
     check(button.queryAction().doAction(0), "the Cancel button took no action")
     wait_for(lambda: not os.path.exists(path), 20, "the cancelled recording's file to go")
     time.sleep(3.0)
