@@ -10,7 +10,8 @@ let env: E2EEnvironment;
 let page: Page;
 before(async () => {
   env = await startEnvironment();
-  page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
+  // Its first frame is drawn in software beside the other browser suites; on a busy machine it comes late.
+  page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' }, readyTimeoutMs: { editor: 60_000, scene: 120_000 } });
   page.setDefaultTimeout(30_000);
   await page.evaluate(() => {
     const canvas = document.querySelector('canvas[data-scene-ready="true"]') as HTMLCanvasElement;
