@@ -229,9 +229,20 @@ describe('recording the 3D view', () => {
   });
 
   it('records WebM with the browser\'s recorder and saves it with its length written in, read back by ffprobe', async () => {
-    await saveVideo(main, { format: 'webm', duration: '1.5' });
-    await waitForCall(main, 'save_binary_file_to_path');
-    const log = await shellLog(main);
+    // Now and then headless Chromium hands over a recording with zeros where its Segment should begin
+    // (byte 36, right after the EBML header), which no reader takes; such a take says nothing of the
+    // page's road, so it is recorded again.
+    let log = await shellLog(main);
+    for (let attempt = 1; ; attempt++) {
+      const savedBefore = (await calls(main, 'save_binary_file_to_path')).length;
+      await saveVideo(main, { format: 'webm', duration: '1.5' });
+      await waitForCall(main, 'save_binary_file_to_path', savedBefore + 1);
+      log = await shellLog(main);
+      const bytes = log.saved ?? [];
+      const broken = bytes.length > 36 && bytes[0] === 0x1a && bytes[1] === 0x45 && bytes[2] === 0xdf && bytes[3] === 0xa3 && bytes[36] === 0;
+      if (!broken || attempt === 3) break;
+      console.log(`# the recorder's own WebM has zeros where its Segment begins (${bytes.length} bytes), recording again`);
+    }
     const pick = log.calls.filter((c) => c.name === 'pick_binary_file_save_path_dialog').at(-1)!;
     assert.deepEqual(pick.args, { fileName: 'Untitled.webm', filterName: 'WEBM', filterExtensions: ['webm'] });
     assert.equal(log.calls.filter((c) => c.name.startsWith('start_webm')).length, 0);

@@ -84,9 +84,9 @@ function probe(bytes: Uint8Array, name: string): { duration: string; frames: num
 }
 
 /**
- * A recording ffprobe reads as it came from the recorder. On a loaded machine headless Chromium now and
- * then hands over a recording made whole whose Segment size was never filled in (zeros at the size's
- * place), which no reader takes; such a take says nothing about the patch, so it is recorded again.
+ * A recording ffprobe reads as it came from the recorder. Headless Chromium now and then hands over a
+ * recording with zeros where its Segment should begin (byte 36, right after the EBML header), which no
+ * reader takes; such a take says nothing about the patch, so it is recorded again.
  */
 async function readableRecording(mimeType: string, codec: string, timeslice: number | undefined) {
   const name = `before-${codec}-${timeslice ?? 0}.webm`;
