@@ -30,10 +30,12 @@ function keep(name: string, img: RgbaImage) {
 async function openScene(look: 'solid' | 'metallic', showPartsTree = false): Promise<Page> {
   const page = await openEditor(env.session, env.server.url, {
     storage: { lang: 'en', 'girandel.stageEditorPreferences.v1': scenePreferences(look, showPartsTree) },
+    // Beside the other browser suites, software WebGL takes seconds for the first frame of a large train.
+    readyTimeoutMs: { editor: 60_000, scene: 120_000 },
   });
   await page.setViewportSize({ width: 1280, height: 720 });
   // Software WebGL on a busy machine draws a large train in a few hundred milliseconds a frame.
-  page.setDefaultTimeout(20_000);
+  page.setDefaultTimeout(60_000);
   await sceneShot(page);
   return page;
 }
