@@ -337,12 +337,11 @@ def test_save_video_writes_a_playable_avi_and_webm(ctx):
 
 def export_checker():
     """The archive check's reader of solids (tests/export/check_archives.py), loaded as a module."""
-    import importlib.util
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "export", "check_archives.py")
-    spec = importlib.util.spec_from_file_location("check_archives", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "export")
+    if folder not in sys.path:
+        sys.path.insert(0, folder)
+    import check_archives
+    return check_archives
 
 
 def test_export_to_stl_writes_every_body_as_one_solid(ctx):

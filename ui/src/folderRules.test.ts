@@ -29,9 +29,9 @@ function importedModules(text: string): string[] {
 }
 
 /** The top folder of src (or the package) a module of `file` names. */
-function targetOf(file: string, spec: string): string {
-  if (!spec.startsWith('.')) return spec;
-  const rel = relative(srcDir, resolve(dirname(file), spec));
+function targetOf(file: string, specifier: string): string {
+  if (!specifier.startsWith('.')) return specifier;
+  const rel = relative(srcDir, resolve(dirname(file), specifier));
   return rel.startsWith('..') ? rel : rel.split(sep)[0];
 }
 
@@ -59,8 +59,8 @@ function breaches(rule: Rule): string[] {
   for (const file of sourcesUnder(join(srcDir, rule.folder))) {
     const isTest = /\.test\.tsx?$/.test(file);
     const forbidden = isTest && rule.testsForbidden ? rule.testsForbidden : rule.forbidden;
-    for (const spec of importedModules(readFileSync(file, 'utf8'))) {
-      if (forbidden(targetOf(file, spec))) out.push(`${relative(srcDir, file)} imports ${spec}`);
+    for (const specifier of importedModules(readFileSync(file, 'utf8'))) {
+      if (forbidden(targetOf(file, specifier))) out.push(`${relative(srcDir, file)} imports ${specifier}`);
     }
   }
   return out;
