@@ -11,7 +11,7 @@ import { sheathSegments } from './sheath';
 export interface IndexedSolidArrays {
   position: Float32Array;
   normal: Float32Array;
-  index: Uint16Array | Uint32Array;
+  index: Uint32Array;
 }
 
 export type SolidPiece =
@@ -36,7 +36,7 @@ const ballHeightSegments = 16;
 interface Writer {
   position: Float32Array;
   normal: Float32Array;
-  index: Uint16Array | Uint32Array;
+  index: Uint32Array;
   vertices: number;
   indices: number;
 }
@@ -395,7 +395,8 @@ export function solidOfPieces(pieces: readonly SolidPiece[]): IndexedSolidArrays
   const w: Writer = {
     position: new Float32Array(3 * vertices),
     normal: new Float32Array(3 * vertices),
-    index: vertices <= 65536 ? new Uint16Array(indices) : new Uint32Array(indices),
+    // One index type at every write keeps the writing code monomorphic.
+    index: new Uint32Array(indices),
     vertices: 0,
     indices: 0,
   };
