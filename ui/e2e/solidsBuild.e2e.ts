@@ -18,16 +18,18 @@ async function typeCount(field: Locator, text: string) {
 }
 
 describe('solids built in the worker', () => {
-  it('load with the page, and the view follows a large change built there and back', async () => {
+  it('load the worker in the page only for a large change, and the view follows the changes', async () => {
     const page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
     await page.setViewportSize({ width: 1280, height: 720 });
     page.setDefaultTimeout(30_000);
     const ring = page.getByTestId('ring-1');
     const initial = await ring.inputValue();
-    // Started as the page loads, to build the first view's solids side by side.
-    await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /solidsWorker[^/]*\.js$/.test(e.name)));
-    // A ring of 300 teeth is one the workers build; a stage that cannot be assembled stands still.
+    const workerLoaded = () => page.evaluate(() => performance.getEntriesByType('resource').some((e) => /solidsWorker[^/]*\.js$/.test(e.name)));
+    // The first solids are built here: nothing was shown before them.
+    assert.equal(await workerLoaded(), false);
+    // A ring of 300 teeth is one the worker builds; a stage that cannot be assembled stands still.
     await typeCount(ring, '300');
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /solidsWorker[^/]*\.js$/.test(e.name)));
     await page.getByTestId('action-front-view').dispatchEvent('click');
     const large = await sceneShot(page);
     await typeCount(ring, initial);

@@ -7,13 +7,10 @@ import { detectAuxWindowKind } from './shell/auxKinds';
 import { AuxWindowRouter } from './shell/AuxWindowRouter';
 import { FrontendReadyNotifier } from './shell/FrontendReadyNotifier';
 import { startPage } from './shell/startPage';
-import { startSolidsWorkers } from './scene/solidsBuilds';
 import './shell/theme.css';
 import './editor/components/editor.css';
 
 const auxKind = detectAuxWindowKind(globalThis, globalThis.location?.hash ?? '');
-// The 3D view's solids workers start with the page, so the first view finds them ready.
-if (!auxKind) startSolidsWorkers();
 
 void startPage((root) => {
   createRoot(root).render(

@@ -1,6 +1,5 @@
 // In the browser: mounts the editor's 3D view for a train at 1280 x 720 and measures it. The time
-// from mounting to the renderer being handed over and every solid in the scene (the solids the
-// workers build count until the last of them is committed, if that comes after), the first
+// from mounting to the renderer being handed over (every solid built, the renderer made), the first
 // frame, the triangles drawn, and the frame cost of the turning train against two bare three.js
 // scenes on the same renderer, camera and canvas: the same meshes with their own materials, the
 // scene's lights and environment (what the view adds to three.js itself), and the same meshes with
@@ -14,11 +13,6 @@ import { defaultPreferences } from '../../src/core/preferences';
 import { isExampleId } from '../../src/editor/examples';
 import { createEditorStore } from '../../src/editor/editorStore';
 import { PlanetaryScene } from '../../src/scene/PlanetaryScene';
-import { startSolidsWorkers } from '../../src/scene/solidsBuilds';
-import { solidsShown } from '../../src/scene/usePartSolids';
-
-// As the product's page does when it loads.
-startSolidsWorkers();
 
 export interface SceneBenchOptions {
   /** An example id, "default" for the initial project, or "empty" for no stage at all. */
@@ -69,7 +63,6 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
   const host = document.getElementById('root')!;
   const root = createRoot(host);
   let ready = 0;
-  let shown: Promise<number | null> = Promise.resolve(null);
   let canvas: HTMLCanvasElement | null = null;
   const started = performance.now();
   root.render(
@@ -95,13 +88,11 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
       everyFrame
       onRenderCanvasReady={(c) => {
         ready = performance.now();
-        shown = solidsShown();
         canvas = c;
       }}
     />,
   );
   while (!canvas) await nextFrame();
-  ready = (await shown) ?? ready;
   const state = () => _roots.get(canvas!)!.store.getState();
   const gl = state().gl;
   const context = gl.getContext();

@@ -16,7 +16,6 @@ import { MetallicEnvironment } from './MetallicEnvironment';
 import { PartsTree } from './PartsTree';
 import { SceneLights } from './SceneLights';
 import { StageAssembly } from './StageAssembly';
-import { usePrefetchedSolids } from './usePartSolids';
 import {
   cameraFarFor,
   cameraNear,
@@ -37,7 +36,6 @@ import { expandedTree, pruneTreeState, toggleStageCollapsed, type PartsTreeState
 import { fitStagesOf as sceneFitStages } from '../sceneLogic/sceneFit';
 import { buildSceneGeometry, sceneAssemblies, sceneConnectorsOf } from '../sceneLogic/sceneModel';
 import { sceneTurns } from '../sceneLogic/sceneMotion';
-import { sceneSolidsRequests } from '../sceneLogic/partSolidsRequests';
 import { resolveSceneGearSettings, type StageGearProfileInput } from '../sceneLogic/sceneSettings';
 import type { SceneVelocities } from '../sceneLogic/stageAssemblyPlan';
 import { sceneBackground, useSceneTheme } from './useSceneTheme';
@@ -182,7 +180,6 @@ function PlanetarySceneView({
     () => sceneAssemblies(geometry, stages, connectors, { velocities, timeScale, hidden, visibilityResetToken }),
     [geometry, stages, connectors, velocities, timeScale, hidden, visibilityResetToken],
   );
-  usePrefetchedSolids(() => sceneSolidsRequests(geometry, plans));
   const carrierOmega = useMemo(() => new Map(plans.map((p) => [p.stageId, p.carrierOmega])), [plans]);
   const carrierKey = useMemo(() => new Map(plans.map((p) => [p.stageId, p.carrierKey])), [plans]);
   const moving = useMemo(() => sceneTurns(plans), [plans]);

@@ -50,7 +50,7 @@ export function RingGearPart({
   return (
     <group position={pos as [number, number, number]} rotation={[0, 0, phase + baseTurn]} visible={opacity > 0.001}>
       <group ref={spin}>
-        {solid && <mesh geometry={solid} material={material} scale={[s, s, thickness]} />}
+        <mesh geometry={solid} material={material} scale={[s, s, thickness]} />
       </group>
       {appearance === 'metallic' && <MetallicSheath radius={outerRadius * s} height={H} color={color} centreZ={H / 2} />}
     </group>

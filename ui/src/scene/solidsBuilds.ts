@@ -1,6 +1,5 @@
 // Builds of gear and ring solids: on the page's thread when they are quick, in a small pool of
-// workers when they would hold the page up or when a whole train's are wanted at once, with the
-// arrays handed over rather than copied.
+// workers when they would hold the page up, with the arrays handed over rather than copied.
 import { partSolidsCost, type PartSolids, type PartSolidsRequest } from '../geometry/solids/partSolids';
 import { createSolidsPool, type SolidsPool, type SolidsWorkerLike } from './solidsPool';
 
@@ -12,10 +11,13 @@ export const offThreadCost = 100_000;
 
 export const buildsOffThread = (request: PartSolidsRequest): boolean => partSolidsCost(request) > offThreadCost;
 
-/** Workers enough to build a large train's distinct solids side by side, leaving a core to the page. */
+/**
+ * Two workers at most, leaving a core to the page: a change of a large train's module sends all its
+ * parts at once, but more workers building side by side slowed the page's own work on a busy machine.
+ */
 export function solidsPoolSize(cores: number | undefined): number {
   const n = Number.isFinite(cores) && (cores as number) > 0 ? Math.floor(cores as number) : 2;
-  return Math.max(1, Math.min(4, n - 1));
+  return Math.max(1, Math.min(2, n - 1));
 }
 
 const startWorker = (): SolidsWorkerLike | null =>
@@ -23,16 +25,8 @@ const startWorker = (): SolidsWorkerLike | null =>
 
 let pool: SolidsPool | undefined;
 
-/**
- * Starts the workers, if they are not running yet: called as the page loads, so that they are
- * ready by the time the first view asks for its solids.
- */
-export function startSolidsWorkers(): void {
-  pool ??= createSolidsPool(startWorker, typeof Worker === 'undefined' ? 0 : solidsPoolSize(globalThis.navigator?.hardwareConcurrency));
-}
-
-/** The request's solids from a worker, or built here where no worker runs. */
+/** The request's solids from a worker, started at the first build asked of one, or built here where no worker runs. */
 export function buildInWorker(request: PartSolidsRequest): Promise<PartSolids> {
-  startSolidsWorkers();
-  return pool!.build(request);
+  pool ??= createSolidsPool(startWorker, typeof Worker === 'undefined' ? 0 : solidsPoolSize(globalThis.navigator?.hardwareConcurrency));
+  return pool.build(request);
 }

@@ -103,7 +103,7 @@ describe('the solids pool', () => {
     expect(pool.size()).toBe(1);
   });
 
-  it('leaves the page a core and takes at most four', () => {
-    expect([undefined, 0, 1, 2, 3, 4, 8, 32].map(solidsPoolSize)).toEqual([1, 1, 1, 1, 2, 3, 4, 4]);
+  it('leaves the page a core and takes at most two', () => {
+    expect([undefined, 0, 1, 2, 3, 4, 8, 32].map(solidsPoolSize)).toEqual([1, 1, 1, 1, 2, 2, 2, 2]);
   });
 });
