@@ -132,6 +132,31 @@ describe('compact layout at 800 px', () => {
     assert.deepEqual(pageErrors(page), []);
   });
 
+  it('fits the scene panel between the toolbar and the lowered results header', async () => {
+    const page = await open('en', 800, 600);
+    const scene = page.getByTestId('scene-region');
+    const view = scene.locator('.editor-scene-view');
+    // Lowered, the drawer's top is its header's top edge.
+    const drawer = page.getByTestId('results-drawer');
+    const toolbar = page.getByTestId('toolbar');
+    // A short wide window, the tall window seen cut before, and back.
+    for (const [width, height] of [[800, 600], [900, 1000], [640, 480]] as const) {
+      await page.setViewportSize({ width, height });
+      await settledAt(page, 'results-drawer', 'y', height - 44);
+      const panel = await box(scene);
+      const canvasArea = await box(view);
+      const headerTop = (await box(drawer)).y;
+      const what = `${width} x ${height}: panel ${JSON.stringify(panel)}, header at ${headerTop}`;
+      assert.equal(headerTop, height - 44, what);
+      assert.ok(panel.y >= (await box(toolbar)).y + (await box(toolbar)).height, what);
+      // Wholly in view above the header, and filling the space down to the frame's 6 px of padding.
+      assert.ok(panel.y + panel.height <= headerTop, what);
+      assert.ok(panel.y + panel.height >= headerTop - 8, what);
+      assert.ok(canvasArea.y > panel.y && canvasArea.y + canvasArea.height < panel.y + panel.height, what);
+    }
+    assert.deepEqual(pageErrors(page), []);
+  });
+
   it('raises and lowers the results drawer by tap, drag and backdrop', async () => {
     const page = await open('pt', 800, 600);
     const drawer = page.getByTestId('results-drawer');
