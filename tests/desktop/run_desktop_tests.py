@@ -945,9 +945,22 @@ def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
           "the main window's menu bar did not come back once the last window closed")
 
 
+def time_scale_slider():
+    """(value, minimum, maximum, value text) of the time-scale slider as AT-SPI gives it, or None."""
+    slider = find_accessible(program_accessible(), lambda n: n.getRoleName() == "slider", depth=60)
+    if slider is None:
+        return None
+    value = slider.queryValue()
+    text = next((a.split(":", 1)[1] for a in slider.getAttributes() if a.startswith("valuetext:")), None)
+    return (round(value.currentValue, 4), round(value.minimumValue, 4), round(value.maximumValue, 4), text)
+
+
 def test_choices_in_aux_windows_reach_the_main_window(ctx):
     program = start_aux_app(ctx, "app-choice")
     main = app_main_window(ctx)
+    # A screen reader gets the time scale (1 of 0.1 to 10), not the slider's position (0 of -9 to 9).
+    slider = wait_for(time_scale_slider, 20, "the time-scale slider in the accessibility tree")
+    check(slider == (1, 0.1, 10, "1"), f"the time-scale slider reads {slider}")
     check(program.menu_part("main").startswith("\n_Arquivo\n"), f"menu {program.menu_part('main')!r}")
     # Examples: the second tile loads the Ford Model T, whose three stages the menu then lists.
     examples = open_from_menu(ctx, main, "Exemplos")
