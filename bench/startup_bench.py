@@ -8,45 +8,21 @@ Usage: startup_bench.py BUILD_DIR [REPEATS]   (BUILD_DIR configured with -DGIRAN
 """
 
 import os
-import queue
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
-from desktop_bench import client_list_spy  # noqa: E402
+from desktop_bench import program_run  # noqa: E402
 from run_desktop_tests import Display  # noqa: E402
 
 
 def time_to_shown(display, program, is_main):
-    home = tempfile.mkdtemp(prefix="girandel-startup-")
-    env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
-    spy, changes = client_list_spy(display)
-    started = time.monotonic()
-    process = subprocess.Popen(["timeout", "60", program], cwd=home, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shown = None
-    try:
-        deadline = started + 40
-        while shown is None and time.monotonic() < deadline:
-            try:
-                when = changes.get(timeout=1)
-            except queue.Empty:
-                continue
-            if any(is_main(w) for w in display.windows()):
-                shown = when - started
-        return shown
-    finally:
-        spy.terminate()
-        process.terminate()
-        process.wait(10)
-        shutil.rmtree(home, ignore_errors=True)
+    with program_run(display, program, 60, "girandel-startup-") as (_home, shown):
+        return shown(is_main, 40)
 
 
 def main():

@@ -142,7 +142,13 @@ describe('compact layout at 800 px', () => {
     // A short wide window, the tall window seen cut before, and back.
     for (const [width, height] of [[800, 600], [900, 1000], [640, 480]] as const) {
       await page.setViewportSize({ width, height });
-      await settledAt(page, 'results-drawer', 'y', height - 44);
+      // Settled once it has taken the new window's body height and no slide is running.
+      const body = Math.min(420, Math.max(220, Math.round(0.55 * height)));
+      await page.waitForFunction(([want, tall]) => {
+        const el = document.querySelector('[data-testid="results-drawer"]');
+        const r = el?.getBoundingClientRect();
+        return !!r && Math.abs(r.height - tall) < 1 && Math.abs(r.top - want) < 1 && el!.getAnimations().length === 0;
+      }, [height - 44, body + 44] as const);
       const panel = await box(scene);
       const canvasArea = await box(view);
       const headerTop = (await box(drawer)).y;
