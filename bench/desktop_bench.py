@@ -94,6 +94,27 @@ def program_run(display, program, bound_s, prefix):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def is_baseline_window(window):
+    """The bare WebKit2GTK window: titled so at start, and with its figures once it has them."""
+    return window[5] == "Baseline bench" or window[5].startswith("bench:")
+
+
+def alternating_runs(repeats, prefix, runs):
+    """Each of runs (name: run(display)) once a round, in turn, for the rounds asked, on one display;
+    their answers by name, in the order of the rounds."""
+    out_dir = tempfile.mkdtemp(prefix=prefix)
+    display = Display(out_dir)
+    results = {name: [] for name in runs}
+    try:
+        for _ in range(repeats):
+            for name, run in runs.items():
+                results[name].append(run(display))
+    finally:
+        display.stop()
+        shutil.rmtree(out_dir, ignore_errors=True)
+    return results
+
+
 def one_run(display, program, is_main, timeout):
     with program_run(display, program, 120, "girandel-bench-") as (home, shown):
         started_to_shown = shown(is_main, 30)
@@ -110,20 +131,13 @@ def one_run(display, program, is_main, timeout):
 def main():
     build = os.path.abspath(sys.argv[1])
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    out_dir = tempfile.mkdtemp(prefix="girandel-bench-display-")
-    display = Display(out_dir)
-    results = {"baseline": [], "girandel": []}
-    try:
-        for _ in range(repeats):
-            results["baseline"].append(one_run(
-                display, os.path.join(build, "webview_baseline"),
-                lambda w: w[5] == "Baseline bench" or w[5].startswith("bench:"), 60))
-            results["girandel"].append(one_run(
-                display, os.path.join(build, "girandel_bench_program"),
-                lambda w: w[3] > 300 and (w[5] == "Girandel" or w[5].startswith("bench:")), 120))
-    finally:
-        display.stop()
-        shutil.rmtree(out_dir, ignore_errors=True)
+    results = alternating_runs(repeats, "girandel-bench-display-", {
+        "baseline": lambda display: one_run(
+            display, os.path.join(build, "webview_baseline"), is_baseline_window, 60),
+        "girandel": lambda display: one_run(
+            display, os.path.join(build, "girandel_bench_program"),
+            lambda w: w[3] > 300 and (w[5] == "Girandel" or w[5].startswith("bench:")), 120),
+    })
 
     def median(name, pick):
         values = [pick(r) for r in results[name] if pick(r) is not None]

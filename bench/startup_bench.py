@@ -8,16 +8,13 @@ Usage: startup_bench.py BUILD_DIR [REPEATS]   (BUILD_DIR configured with -DGIRAN
 """
 
 import os
-import shutil
 import statistics
 import sys
-import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
-from desktop_bench import program_run  # noqa: E402
-from run_desktop_tests import Display  # noqa: E402
+from desktop_bench import alternating_runs, is_baseline_window, program_run  # noqa: E402
 
 
 def time_to_shown(display, program, is_main):
@@ -28,20 +25,13 @@ def time_to_shown(display, program, is_main):
 def main():
     build = os.path.abspath(sys.argv[1])
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 9
-    out_dir = tempfile.mkdtemp(prefix="girandel-startup-display-")
-    display = Display(out_dir)
-    times = {"baseline": [], "girandel": []}
-    try:
-        for _ in range(repeats):
-            times["baseline"].append(time_to_shown(
-                display, os.path.join(build, "webview_baseline"),
-                lambda w: w[5] == "Baseline bench" or w[5].startswith("bench:")))
-            # The splash is 300 x 300; the main window is the large one.
-            times["girandel"].append(time_to_shown(
-                display, os.path.join(build, "girandel"), lambda w: w[3] > 300 and "Girandel" in w[5]))
-    finally:
-        display.stop()
-        shutil.rmtree(out_dir, ignore_errors=True)
+    times = alternating_runs(repeats, "girandel-startup-display-", {
+        "baseline": lambda display: time_to_shown(display, os.path.join(build, "webview_baseline"),
+                                                  is_baseline_window),
+        # The splash is 300 x 300; the main window is the large one.
+        "girandel": lambda display: time_to_shown(
+            display, os.path.join(build, "girandel"), lambda w: w[3] > 300 and "Girandel" in w[5]),
+    })
     for name, values in times.items():
         print(f"{name}: " + ", ".join("-" if v is None else f"{v * 1000:.0f}" for v in values) + " ms")
     base = statistics.median(v for v in times["baseline"] if v is not None) * 1000
