@@ -1066,16 +1066,19 @@ def check_ring_inside(view, what):
     return f"{what}: view rows {top}..{bottom}, ring rows {rows[0]}..{rows[-1]}"
 
 
+def first_drawn_view(ctx, main, name):
+    """The first view of the train once drawn: the tooltip or a lone button is a few rows, the
+    train is drawn once it fills a fifth of the panel."""
+    def drawn():
+        view = shown_view(ctx, main[0], name)
+        return view if view[0] and len(view[1]) > 0.2 * (view[0][3] - view[0][1]) else None
+    return wait_for(drawn, 60, "the 3D view of the default train")
+
+
 def test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized(ctx):
     ctx.start_app("first-view", bound_s=150)
     main = wait_for(lambda: app_main_window(ctx), 40, "the program's main window")
-
-    def drawn():
-        # The tooltip or a lone button is a few rows; the train is drawn once it fills a fifth.
-        view = shown_view(ctx, main[0], "first-view")
-        return view if view[0] and len(view[1]) > 0.2 * (view[0][3] - view[0][1]) else None
-    ctx.note(check_ring_inside(wait_for(drawn, 60, "the 3D view of the default train"),
-                               "first frame, maximized"))
+    ctx.note(check_ring_inside(first_drawn_view(ctx, main, "first-view"), "first frame, maximized at 1280x800"))
     # Dragging the splitter under the view resizes its panel many times over: the view follows
     # every size until the user moves the camera.
     (left, top, right, bottom), _ = shown_view(ctx, main[0], "first-view")
@@ -1099,6 +1102,22 @@ def test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized(ctx)
     wait_for(shorter, 10, "the view to be 160 px shorter")
     time.sleep(3)  # frames of the new size, drawn in software
     ctx.note(check_ring_inside(shown_view(ctx, main[0], "first-view-resized"), "after dragging the splitter up"))
+
+
+def test_the_first_view_shows_the_whole_ring_on_a_screen_of_another_shape(ctx):
+    # A 4:3 screen, as a classroom projector gives: the window, and the view beside the editor's
+    # column, are of another shape than on the wide screen.
+    screen = Display(ctx.out_dir, screen="1024x768")
+    wide = ctx.display
+    ctx.display = screen
+    try:
+        ctx.start_app("first-view-4x3", bound_s=150)
+        main = wait_for(lambda: app_main_window(ctx), 40, "the program's main window")
+        ctx.note(check_ring_inside(first_drawn_view(ctx, main, "first-view-4x3"), "first frame, maximized at 1024x768"))
+    finally:
+        ctx.stop_all()
+        ctx.display = wide
+        screen.stop()
 
 
 def is_green(colour):
@@ -1248,6 +1267,7 @@ APP_TESTS = [
     ("video-cancel", test_cancel_during_a_recording_leaves_no_file),
     ("export", test_export_to_stl_writes_every_body_as_one_solid),
     ("first-view", test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized),
+    ("first-view-4x3", test_the_first_view_shows_the_whole_ring_on_a_screen_of_another_shape),
 ]
 
 
