@@ -4,10 +4,11 @@ import { partSolidsCost, type PartSolids, type PartSolidsRequest } from '../geom
 import { createSolidsPool, type SolidsPool, type SolidsWorkerLike } from './solidsPool';
 
 /**
- * Vertices above which a changed part's build goes to the worker: a few milliseconds of building,
- * so that the frame that shows the change keeps within its time on a slow machine too.
+ * Vertices above which a changed part's build goes to the worker: a few milliseconds of building
+ * a new outline, so that the frame that shows the change keeps within its time on a slow machine
+ * too (a sun of 57 teeth, about 70 000 vertices, takes 15 to 90 ms on the page's thread there).
  */
-export const offThreadCost = 100_000;
+export const offThreadCost = 20_000;
 
 export const buildsOffThread = (request: PartSolidsRequest): boolean => partSolidsCost(request) > offThreadCost;
 
