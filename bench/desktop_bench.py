@@ -8,6 +8,7 @@ same bytes (write, fsync, rename, as the command does) into the same folder.
 Usage: desktop_bench.py BUILD_DIR [REPEATS]
 """
 
+import contextlib
 import json
 import os
 import queue
@@ -61,32 +62,31 @@ def plain_write_ms(path, data):
     return (time.monotonic() - started) * 1000
 
 
-def one_run(display, program, is_main, timeout):
-    home = tempfile.mkdtemp(prefix="girandel-bench-")
+@contextlib.contextmanager
+def program_run(display, program, bound_s, prefix):
+    """The program started in a home of its own, bounded to bound_s seconds. Yields the home and
+    shown(is_main, limit_s): the seconds from exec to the change of the window manager's client list
+    that first shows a window for which is_main holds, or None when none shows within limit_s."""
+    home = tempfile.mkdtemp(prefix=prefix)
     env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
     spy, changes = client_list_spy(display)
     started = time.monotonic()
-    process = subprocess.Popen(["timeout", "120", program], cwd=home, env=env,
+    process = subprocess.Popen(["timeout", str(bound_s), program], cwd=home, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shown = None
-    try:
-        deadline = started + 30
-        while shown is None and time.monotonic() < deadline:
+
+    def shown(is_main, limit_s):
+        deadline = started + limit_s
+        while time.monotonic() < deadline:
             try:
                 when = changes.get(timeout=1)
             except queue.Empty:
                 continue
             if any(is_main(w) for w in display.windows()):
-                shown = when - started
-        bench = wait_for(lambda: [w for w in display.windows() if w[5].startswith("bench:")],
-                         timeout, "the bench figures")
-        figures = json.loads(bench[0][5][len("bench:"):])
-        for name in ("list", "bytes"):
-            out = os.path.join(home, f"bench-{name}.bin")
-            figures[f"{name}Same"] = os.path.exists(out) and file_is(out, BENCH_BYTES)
-        figures["plainWriteMs"] = plain_write_ms(os.path.join(home, "plain.bin"), BENCH_BYTES)
-        return shown, figures
+                return when - started
+        return None
+    try:
+        yield home, shown
     finally:
         spy.terminate()
         process.terminate()
@@ -94,23 +94,50 @@ def one_run(display, program, is_main, timeout):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def main():
-    build = os.path.abspath(sys.argv[1])
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    out_dir = tempfile.mkdtemp(prefix="girandel-bench-display-")
+def is_baseline_window(window):
+    """The bare WebKit2GTK window: titled so at start, and with its figures once it has them."""
+    return window[5] == "Baseline bench" or window[5].startswith("bench:")
+
+
+def alternating_runs(repeats, prefix, runs):
+    """Each of runs (name: run(display)) once a round, in turn, for the rounds asked, on one display;
+    their answers by name, in the order of the rounds."""
+    out_dir = tempfile.mkdtemp(prefix=prefix)
     display = Display(out_dir)
-    results = {"baseline": [], "girandel": []}
+    results = {name: [] for name in runs}
     try:
         for _ in range(repeats):
-            results["baseline"].append(one_run(
-                display, os.path.join(build, "webview_baseline"),
-                lambda w: w[5] == "Baseline bench" or w[5].startswith("bench:"), 60))
-            results["girandel"].append(one_run(
-                display, os.path.join(build, "girandel_bench_program"),
-                lambda w: w[3] > 300 and (w[5] == "Girandel" or w[5].startswith("bench:")), 120))
+            for name, run in runs.items():
+                results[name].append(run(display))
     finally:
         display.stop()
         shutil.rmtree(out_dir, ignore_errors=True)
+    return results
+
+
+def one_run(display, program, is_main, timeout):
+    with program_run(display, program, 120, "girandel-bench-") as (home, shown):
+        started_to_shown = shown(is_main, 30)
+        bench = wait_for(lambda: [w for w in display.windows() if w[5].startswith("bench:")],
+                         timeout, "the bench figures")
+        figures = json.loads(bench[0][5][len("bench:"):])
+        for name in ("list", "bytes"):
+            out = os.path.join(home, f"bench-{name}.bin")
+            figures[f"{name}Same"] = os.path.exists(out) and file_is(out, BENCH_BYTES)
+        figures["plainWriteMs"] = plain_write_ms(os.path.join(home, "plain.bin"), BENCH_BYTES)
+        return started_to_shown, figures
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    results = alternating_runs(repeats, "girandel-bench-display-", {
+        "baseline": lambda display: one_run(
+            display, os.path.join(build, "webview_baseline"), is_baseline_window, 60),
+        "girandel": lambda display: one_run(
+            display, os.path.join(build, "girandel_bench_program"),
+            lambda w: w[3] > 300 and (w[5] == "Girandel" or w[5].startswith("bench:")), 120),
+    })
 
     def median(name, pick):
         values = [pick(r) for r in results[name] if pick(r) is not None]

@@ -8,64 +8,30 @@ Usage: startup_bench.py BUILD_DIR [REPEATS]   (BUILD_DIR configured with -DGIRAN
 """
 
 import os
-import queue
-import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
-from desktop_bench import client_list_spy  # noqa: E402
-from run_desktop_tests import Display  # noqa: E402
+from desktop_bench import alternating_runs, is_baseline_window, program_run  # noqa: E402
 
 
 def time_to_shown(display, program, is_main):
-    home = tempfile.mkdtemp(prefix="girandel-startup-")
-    env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
-    spy, changes = client_list_spy(display)
-    started = time.monotonic()
-    process = subprocess.Popen(["timeout", "60", program], cwd=home, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shown = None
-    try:
-        deadline = started + 40
-        while shown is None and time.monotonic() < deadline:
-            try:
-                when = changes.get(timeout=1)
-            except queue.Empty:
-                continue
-            if any(is_main(w) for w in display.windows()):
-                shown = when - started
-        return shown
-    finally:
-        spy.terminate()
-        process.terminate()
-        process.wait(10)
-        shutil.rmtree(home, ignore_errors=True)
+    with program_run(display, program, 60, "girandel-startup-") as (_home, shown):
+        return shown(is_main, 40)
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 9
-    out_dir = tempfile.mkdtemp(prefix="girandel-startup-display-")
-    display = Display(out_dir)
-    times = {"baseline": [], "girandel": []}
-    try:
-        for _ in range(repeats):
-            times["baseline"].append(time_to_shown(
-                display, os.path.join(build, "webview_baseline"),
-                lambda w: w[5] == "Baseline bench" or w[5].startswith("bench:")))
-            # The splash is 300 x 300; the main window is the large one.
-            times["girandel"].append(time_to_shown(
-                display, os.path.join(build, "girandel"), lambda w: w[3] > 300 and "Girandel" in w[5]))
-    finally:
-        display.stop()
-        shutil.rmtree(out_dir, ignore_errors=True)
+    times = alternating_runs(repeats, "girandel-startup-display-", {
+        "baseline": lambda display: time_to_shown(display, os.path.join(build, "webview_baseline"),
+                                                  is_baseline_window),
+        # The splash is 300 x 300; the main window is the large one.
+        "girandel": lambda display: time_to_shown(
+            display, os.path.join(build, "girandel"), lambda w: w[3] > 300 and "Girandel" in w[5]),
+    })
     for name, values in times.items():
         print(f"{name}: " + ", ".join("-" if v is None else f"{v * 1000:.0f}" for v in values) + " ms")
     base = statistics.median(v for v in times["baseline"] if v is not None) * 1000

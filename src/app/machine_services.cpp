@@ -1,5 +1,7 @@
 #include "app/machine_services.h"
 
+#include <algorithm>
+
 #include "app/text.h"
 #include "platform/files.h"
 
@@ -96,6 +98,63 @@ Result<std::string> checked_external_url(std::string_view url) {
   if (!trimmed.starts_with("https://") && !trimmed.starts_with("http://"))
     return make_error("Only http:// and https:// URLs are supported.");
   return std::string(trimmed);
+}
+
+namespace {
+
+bool is_ascii_alnum(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+}
+
+bool is_plain_local_part(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.')
+    return false;
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    return is_ascii_alnum(ch) || ch == '.' || ch == '_' || ch == '+' || ch == '-';
+  });
+}
+
+// Labels of letters, digits and inner hyphens, joined by dots.
+bool is_host_name(std::string_view text) {
+  if (text.empty() || text.size() > 253)
+    return false;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = text.find('.', start);
+    const std::string_view label =
+        text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+      return false;
+    if (!std::all_of(label.begin(), label.end(),
+                     [](char ch) { return is_ascii_alnum(ch) || ch == '-'; }))
+      return false;
+    if (dot == std::string_view::npos)
+      return true;
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
+Result<std::string> checked_mail_uri(std::string_view uri) {
+  constexpr std::string_view scheme = "mailto:";
+  if (!uri.starts_with(scheme))
+    return make_error("Only mailto: links are opened as mail.");
+  const std::string_view address = uri.substr(scheme.size());
+  const size_t at = address.find('@');
+  if (address.size() > 254 || at == std::string_view::npos ||
+      !is_plain_local_part(address.substr(0, at)) || !is_host_name(address.substr(at + 1)))
+    return make_error("A mail link must hold one plain address and nothing else.");
+  return std::string(uri);
+}
+
+Status open_followed_link(platform::Launcher& launcher, std::string_view uri) {
+  Result<std::string> checked =
+      uri.starts_with("mailto:") ? checked_mail_uri(uri) : checked_external_url(uri);
+  if (!checked)
+    return make_error(checked.error());
+  // Handed over as one URI; no shell ever sees it.
+  return launcher.open_uri(*checked);
 }
 
 std::vector<CommandEntry> machine_command_entries() {

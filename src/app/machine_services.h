@@ -10,6 +10,7 @@
 
 #include "app/dispatcher.h"
 #include "platform/environment.h"
+#include "platform/launcher.h"
 #include "platform/registry.h"
 
 namespace girandel::app {
@@ -30,6 +31,15 @@ std::optional<std::string> find_user_guide(const platform::Environment& environm
 
 // The trimmed URL when it is http or https, else the error the page sees.
 Result<std::string> checked_external_url(std::string_view url);
+
+// The URI when it is "mailto:" and one plain address (letters, digits and . _ + - before the @, a
+// host name after it), else an error. Nothing else goes with it: no second address, no subject,
+// body or attachment header, no escapes.
+Result<std::string> checked_mail_uri(std::string_view uri);
+
+// A link the user followed in one of our pages: a web link or a mail link goes to the desktop's
+// handler for its scheme; anything else is refused.
+Status open_followed_link(platform::Launcher& launcher, std::string_view uri);
 
 std::vector<CommandEntry> machine_command_entries();
 

@@ -145,6 +145,25 @@ def wait_for(predicate, timeout, what):
     raise Failure(f"timed out after {timeout} s waiting for {what}")
 
 
+def install_default_app(run, name, mime_types, field_code, note):
+    """GIO's default application for the types in this run's home: a script that writes the argument
+    it got to the home's file `note`."""
+    script = os.path.join(run.home, name)
+    with open(script, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s" "$1" > "$HOME/{note}.tmp"\nmv "$HOME/{note}.tmp" "$HOME/{note}"\n')
+    os.chmod(script, 0o755)
+    applications = os.path.join(run.home, "data", "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, f"{name}.desktop"), "w") as f:
+        f.write(f"[Desktop Entry]\nType=Application\nName={name}\nExec={script} {field_code}\nNoDisplay=true\n"
+                f"MimeType={''.join(t + ';' for t in mime_types)}\n")
+    mimeapps = os.path.join(run.config, "mimeapps.list")
+    header = not os.path.exists(mimeapps)
+    with open(mimeapps, "a") as f:
+        f.write("[Default Applications]\n" if header else "")
+        f.write("".join(f"{t}={name}.desktop\n" for t in mime_types))
+
+
 class Program:
     """One run of the program in a home of its own; the working folder is that home."""
 
@@ -183,22 +202,8 @@ class Program:
                                         env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
     def install_fake_browser(self):
-        # GIO's default handler for web links in this home: a script noting the URI it got.
-        script = os.path.join(self.home, "fake-browser")
-        with open(script, "w") as f:
-            f.write('#!/bin/sh\nprintf "%s" "$1" > "$HOME/opened-uri.txt.tmp"\n'
-                    'mv "$HOME/opened-uri.txt.tmp" "$HOME/opened-uri.txt"\n')
-        os.chmod(script, 0o755)
-        applications = os.path.join(self.home, "data", "applications")
-        os.makedirs(applications)
-        with open(os.path.join(applications, "fake-browser.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Fake browser\n"
-                    f"Exec={script} %u\nNoDisplay=true\n"
-                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
-        with open(os.path.join(self.config, "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n"
-                    "x-scheme-handler/http=fake-browser.desktop\n")
-
+        install_default_app(self, "fake-browser", ("x-scheme-handler/https", "x-scheme-handler/http"), "%u",
+                            "opened-uri.txt")
     def main_window(self):
         found = self.display.titled(lambda t: t.startswith(PREFIX))
         return found[0] if found else None
@@ -780,18 +785,7 @@ def test_the_user_guide_opens_through_the_launcher(ctx):
         shutil.copy2(program, copy)
         with open(os.path.join(folder, "docs", "Girandel User's Guide.pdf"), "wb") as f:
             f.write(b"%PDF-1.4\n%%EOF\n")
-        viewer = os.path.join(run.home, "fake-viewer")
-        with open(viewer, "w") as f:
-            f.write('#!/bin/sh\nprintf "%s" "$1" > "$HOME/opened-file.txt.tmp"\n'
-                    'mv "$HOME/opened-file.txt.tmp" "$HOME/opened-file.txt"\n')
-        os.chmod(viewer, 0o755)
-        applications = os.path.join(run.home, "data", "applications")
-        os.makedirs(applications, exist_ok=True)
-        with open(os.path.join(applications, "fake-viewer.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Fake viewer\n"
-                    f"Exec={viewer} %f\nNoDisplay=true\nMimeType=application/pdf;\n")
-        with open(os.path.join(run.config, "mimeapps.list"), "a") as f:
-            f.write("[Default Applications]\napplication/pdf=fake-viewer.desktop\n")
+        install_default_app(run, "fake-viewer", ("application/pdf",), "%f", "opened-file.txt")
         return copy
     program = ctx.start_app("guide", registry_lang="1033", arrange=beside_a_guide)
     wait_app_ready(program)
@@ -951,9 +945,22 @@ def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
           "the main window's menu bar did not come back once the last window closed")
 
 
+def time_scale_slider():
+    """(value, minimum, maximum, value text) of the time-scale slider as AT-SPI gives it, or None."""
+    slider = find_accessible(program_accessible(), lambda n: n.getRoleName() == "slider", depth=60)
+    if slider is None:
+        return None
+    value = slider.queryValue()
+    text = next((a.split(":", 1)[1] for a in slider.getAttributes() if a.startswith("valuetext:")), None)
+    return (round(value.currentValue, 4), round(value.minimumValue, 4), round(value.maximumValue, 4), text)
+
+
 def test_choices_in_aux_windows_reach_the_main_window(ctx):
     program = start_aux_app(ctx, "app-choice")
     main = app_main_window(ctx)
+    # A screen reader gets the time scale (1 of 0.1 to 10), not the slider's position (0 of -9 to 9).
+    slider = wait_for(time_scale_slider, 20, "the time-scale slider in the accessibility tree")
+    check(slider == (1, 0.1, 10, "1"), f"the time-scale slider reads {slider}")
     check(program.menu_part("main").startswith("\n_Arquivo\n"), f"menu {program.menu_part('main')!r}")
     # Examples: the second tile loads the Ford Model T, whose three stages the menu then lists.
     examples = open_from_menu(ctx, main, "Exemplos")
@@ -974,6 +981,33 @@ def test_choices_in_aux_windows_reach_the_main_window(ctx):
     wait_for(lambda: (program.menu_part("main") or "").startswith("\n_File\n"), 10,
              "the main window's menu in English")
     check(app_main_window(ctx) is not None, "the main window went away")
+
+
+def test_the_about_mail_link_opens_the_mail_program_with_the_address_only(ctx):
+    def with_a_mail_program(run, program):
+        install_default_app(run, "fake-mail", ("x-scheme-handler/mailto",), "%u", "opened-mail.txt")
+        return program
+    program = ctx.start_app("about-mail", arrange=with_a_mail_program,
+                            extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}, bound_s=150)
+    wait_for(lambda: app_main_window(ctx), 40, "the program's main window with the editor")
+    wait_for(lambda: program.menu_part("main"), 10, "the native menu")
+    about = open_from_menu(ctx, app_main_window(ctx), "Sobre")
+    wait_page_drawn(ctx, about[0])
+
+    def mail_link():
+        window = next((w for w in accessible_children(program_accessible()) if w.name == "Sobre"), None)
+        return find_accessible(window, lambda n: n.getRoleName() == "link" and n.name == "girandel@velmira.example",
+                               depth=40)
+    link = wait_for(mail_link, 20, "the mail link in the About window")
+    x, y, width, height = link.queryComponent().getExtents(atspi().DESKTOP_COORDS)
+    check(width > 0 and height > 0, f"the mail link lies at {(x, y, width, height)}")
+    # A real click: the program follows only links the user chose.
+    program.click(x + width // 2, y + height // 2)
+    opened = wait_for(lambda: program.file("opened-mail.txt"), 15, "the mail program to be started")
+    check(opened == b"mailto:girandel@velmira.example", f"the mail program got {opened!r}")
+    time.sleep(0.5)
+    check(program.process.poll() is None, "the program ended after the mail link")
+    check(mail_link() is not None, "the About window left its page for the mail link")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1263,6 +1297,7 @@ APP_TESTS = [
     ("user-guide", test_the_user_guide_opens_through_the_launcher),
     ("app-aux", test_aux_windows_open_from_the_native_menu_one_at_a_time),
     ("app-choice", test_choices_in_aux_windows_reach_the_main_window),
+    ("about-mail", test_the_about_mail_link_opens_the_mail_program_with_the_address_only),
     ("video", test_save_video_writes_a_playable_avi_and_webm),
     ("video-cancel", test_cancel_during_a_recording_leaves_no_file),
     ("export", test_export_to_stl_writes_every_body_as_one_solid),

@@ -121,6 +121,53 @@ TEST(ExternalUrl, OnlyHttpAndHttpsReachTheLauncherTrimmedAndUnchanged) {
             "No such file or directory (os error 2)");
 }
 
+TEST(FollowedLink, OneMailAddressOrAWebLinkReachesTheLauncherAndNothingElse) {
+  struct Case {
+    std::string uri;
+    bool opened;
+  };
+  for (const Case& c : {
+           Case{"mailto:girandel@velmira.example", true},
+           Case{"mailto:ana.lima+aulas@lab-3.example.org", true},
+           Case{"https://lab.velmira.example/girandel", true},
+           Case{"http://example.org/a?b=1", true},
+           // Headers, more addresses and escapes could hand the mail program a file to attach.
+           Case{"mailto:a@example.org?attach=/etc/passwd", false},
+           Case{"mailto:a@example.org?subject=x&body=y", false},
+           Case{"mailto:a@example.org,b@example.org", false},
+           Case{"mailto:a%40b@example.org", false},
+           Case{"mailto:?to=a@example.org", false},
+           Case{"mailto:a@b@example.org", false},
+           Case{"mailto:a b@example.org", false},
+           Case{"mailto:.a@example.org", false},
+           Case{"mailto:a@-example.org", false},
+           Case{"mailto:a@example..org", false},
+           Case{"mailto:a@", false},
+           Case{"mailto:@example.org", false},
+           Case{"mailto:", false},
+           Case{"MAILTO:a@example.org", false},
+           Case{"mailto:" + std::string(250, 'a') + "@example.org", false},
+           Case{"file:///etc/passwd", false},
+           Case{"javascript:alert(1)", false},
+           Case{"girandel://localhost/index.html", false},
+           Case{"", false},
+       }) {
+    platform::fake::FakeLauncher launcher;
+    const Status status = open_followed_link(launcher, c.uri);
+    EXPECT_EQ(status.ok(), c.opened) << c.uri;
+    EXPECT_EQ(launcher.uris,
+              c.opened ? std::vector<std::string>{c.uri} : std::vector<std::string>{})
+        << c.uri;
+  }
+  // No mail program: the launcher's text comes back, nothing is thrown.
+  platform::fake::FakeLauncher launcher;
+  launcher.failure =
+      "Failed to find default application for content type 'x-scheme-handler/mailto'";
+  const Status status = open_followed_link(launcher, "mailto:girandel@velmira.example");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), *launcher.failure);
+}
+
 TEST(UnsavedChanges, TheQuestionInEitherLanguageWithTheNameAsReceived) {
   struct Case {
     std::string name;

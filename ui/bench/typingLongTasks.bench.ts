@@ -1,14 +1,22 @@
 // Typing tooth counts on the largest example in the editor (headless Chromium, 1280 x 720): the
 // page's tasks over 50 ms while the counts are typed and the view catches up, with the draw calls
 // skipped (software WebGL spends most of a second drawing this train each frame, on the page's
-// thread: the drawing's cost, not the page's). With a git revision given, that revision's page is
-// measured in the same run, the two in turn. Run: npx tsx bench/typingLongTasks.bench.ts [revision]
+// thread: the drawing's cost, not the page's). Each count is waited for until the view has it: the
+// typing delay has run out (the view gets the train then), every build asked of a worker has
+// answered, and ten frames have passed. Without that wait, counts typed within the typing delay of
+// each other never reach the view, and the run measures nothing but the typing.
+// With a git revision given, that revision's page is measured in the same run, the two in turn.
+// Besides the long tasks the page itself sees, Chromium's trace gives each task's CPU time on the
+// page's thread, which a loaded machine does not stretch.
+// Run: npx tsx bench/typingLongTasks.bench.ts [revision]
 
 import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
 import { chooseExample, launchChromium, openEditor, startStaticServer, waitForText } from '../e2e/harness';
 import { frames } from '../e2e/sceneShots';
+import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
 import { unpackRevision } from './revisionPage';
 
 const ui = resolve(fileURLToPath(new URL('.', import.meta.url)), '..');
@@ -40,9 +48,75 @@ await session.context.addInitScript(() => {
   for (const proto of [WebGL2RenderingContext.prototype, WebGLRenderingContext.prototype] as unknown as Record<string, unknown>[])
     for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements'])
       if (name in proto) proto[name] = () => undefined;
+  // Messages posted to the page's workers and not yet answered (any revision's page, without its help).
+  const post = Worker.prototype.postMessage as (this: Worker, ...args: unknown[]) => void;
+  const seen = new WeakSet<Worker>();
+  let waiting = 0;
+  Worker.prototype.postMessage = function (this: Worker, ...args: unknown[]) {
+    if (!seen.has(this)) {
+      seen.add(this);
+      this.addEventListener('message', () => (waiting = Math.max(0, waiting - 1)));
+    }
+    waiting += 1;
+    post.apply(this, args);
+  } as Worker['postMessage'];
+  (window as unknown as { workersWaiting: () => number }).workersWaiting = () => waiting;
 });
+/**
+ * Until the view has the typed count: the typing delay has run out (the view gets the train then),
+ * every build asked of a worker has answered, and ten frames have passed.
+ */
+async function waitForView(page: Page) {
+  await page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), typedCommitDelayMs + 200);
+  await frames(page, 2);
+  const deadline = Date.now() + 60_000;
+  while (await page.evaluate(() => (window as unknown as { workersWaiting: () => number }).workersWaiting()) > 0) {
+    if (Date.now() > deadline) throw new Error('a worker never answered');
+    await frames(page, 1);
+  }
+  await frames(page, 10);
+}
+interface TraceEvent {
+  ph: string;
+  name: string;
+  pid: number;
+  tid: number;
+  ts: number;
+  dur?: number;
+  tdur?: number;
+  args?: { name?: string };
+}
+
+/**
+ * The page thread's tasks over 50 ms as Chromium's trace has them, with the thread's own CPU time
+ * in each: on a loaded machine a task's length grows with the wait for a core, its CPU time does not.
+ */
+async function tracedTasks(page: Page, run: () => Promise<void>): Promise<{ wall: number; cpu: number }[]> {
+  const cdp = await page.context().newCDPSession(page);
+  const events: TraceEvent[] = [];
+  cdp.on('Tracing.dataCollected', (e) => events.push(...(e.value as unknown as TraceEvent[])));
+  const done = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: ['toplevel'] } });
+  await run();
+  await cdp.send('Tracing.end');
+  await done;
+  await cdp.detach();
+  const threads = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && threads.has(`${e.pid}:${e.tid}`));
+  // The page's thread is the busiest of the renderers' main threads.
+  const counts = new Map<string, number>();
+  for (const t of tasks) counts.set(`${t.pid}:${t.tid}`, (counts.get(`${t.pid}:${t.tid}`) ?? 0) + 1);
+  const busiest = [...counts].sort((a, b) => b[1] - a[1])[0]?.[0];
+  return tasks
+    .filter((t) => `${t.pid}:${t.tid}` === busiest && (t.dur ?? 0) > 50_000)
+    .map((t) => ({ wall: Math.round((t.dur ?? 0) / 1000), cpu: Math.round((t.tdur ?? 0) / 1000) }));
+}
+
+const sum = (xs: number[]) => xs.reduce((a, b) => a + b, 0);
+const top = (xs: number[]) => [...xs].sort((a, b) => b - a).slice(0, 5).join(', ') || '-';
+
 try {
-  const results = new Map<string, number[][]>();
+  const results = new Map<string, { observed: number[]; traced: { wall: number; cpu: number }[] }[]>();
   for (let round = 0; round < rounds; round++) {
     const order = [...pages.entries()];
     if (round % 2) order.reverse();
@@ -60,22 +134,27 @@ try {
           for (const e of list.getEntries()) w.longTasks.push(Math.round(e.duration));
         }).observe({ type: 'longtask' });
       });
-      for (const [id, count] of edits) {
-        const field = page.getByTestId(id);
-        await field.selectText();
-        await page.keyboard.type(count);
-        await field.press('Enter');
-        await waitForText(field, count, 60_000);
-        await frames(page, 10);
-      }
-      const tasks = await page.evaluate(() => (window as unknown as { longTasks: number[] }).longTasks);
-      results.set(p.name, [...(results.get(p.name) ?? []), tasks]);
+      const traced = await tracedTasks(page, async () => {
+        for (const [id, count] of edits) {
+          const field = page.getByTestId(id);
+          await field.selectText();
+          await page.keyboard.type(count);
+          await field.press('Enter');
+          await waitForText(field, count, 60_000);
+          await waitForView(page);
+        }
+      });
+      const observed = await page.evaluate(() => (window as unknown as { longTasks: number[] }).longTasks);
+      results.set(p.name, [...(results.get(p.name) ?? []), { observed, traced }]);
     }
   }
   for (const p of pages) {
-    for (const tasks of results.get(p.name)!) {
-      const sorted = [...tasks].sort((a, b) => b - a);
-      console.log(`${p.name.padEnd(10)} tasks over 50 ms: ${tasks.length}, longest ${sorted.slice(0, 5).join(', ') || '-'} ms, in all ${tasks.reduce((a, b) => a + b, 0)} ms`);
+    for (const { observed, traced } of results.get(p.name)!) {
+      const cpu = traced.map((t) => t.cpu);
+      console.log(
+        `${p.name.padEnd(10)} long tasks seen by the page: ${observed.length}, longest ${top(observed)} ms, in all ${sum(observed)} ms; ` +
+          `traced over 50 ms: ${traced.length}, longest ${top(traced.map((t) => t.wall))} ms, their CPU ${top(cpu)} ms, over 50 ms of CPU: ${cpu.filter((c) => c > 50).length}`,
+      );
     }
   }
 } finally {

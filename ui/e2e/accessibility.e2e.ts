@@ -30,12 +30,23 @@ function controlsOf(nodes: unknown): { role: string; name: string }[] {
   return out;
 }
 
-/** The value the accessibility tree gives the time-scale slider. */
-async function sliderValue(page: Page): Promise<unknown> {
+/**
+ * The value the accessibility tree gives the time-scale slider, and its value text. The tree read here
+ * shows no value text of an ARIA slider, so that comes from the markup; a native range input must not
+ * stand in for the slider, since browsers expose its position.
+ */
+async function sliderValue(page: Page): Promise<{ value: unknown; text: string | null; native: boolean }> {
   const cdp = await page.context().newCDPSession(page);
   try {
     const { nodes } = (await cdp.send('Accessibility.getFullAXTree')) as { nodes: { role?: { value: string }; value?: { value: unknown } }[] };
-    return nodes.find((n) => n.role?.value === 'slider')?.value?.value;
+    const slider = page.getByTestId('time-scale-slider');
+    const value = nodes.find((n) => n.role?.value === 'slider')?.value?.value;
+    return {
+      // The tree holds single-precision numbers.
+      value: typeof value === 'number' ? Math.round(value * 1e6) / 1e6 : value,
+      text: await slider.getAttribute('aria-valuetext'),
+      native: await slider.evaluate((el) => el instanceof HTMLInputElement),
+    };
   } finally {
     await cdp.detach();
   }
@@ -52,7 +63,8 @@ async function checkPage(page: Page, lang: 'pt' | 'en') {
   assert.ok(controls.some((c) => c.name === `${removeWord} ${lang === 'en' ? 'Planet' : 'Planeta'}`));
 
   assert.equal(await page.getByTestId('results-panel').getAttribute('aria-live'), 'polite');
-  assert.equal(await sliderValue(page), 2);
+  // Position 1 stands for a scale of 2, and the scale is what is spoken.
+  assert.deepEqual(await sliderValue(page), { value: 2, text: '2', native: false });
 }
 
 /** Two stages, a chain of two planets, two ratios and the gear data: every kind of row is shown. */
@@ -80,6 +92,15 @@ describe('accessibility tree of the forms', () => {
     await showEveryRow(page);
     const slider = page.getByTestId('time-scale-slider');
     await slider.focus();
+    // Below 1 the positions are tenths: the scale, not the position, is spoken there too.
+    await slider.press('Home');
+    await waitForText(page.getByTestId('time-scale-number'), '0.1');
+    assert.deepEqual(await sliderValue(page), { value: 0.1, text: '0.1', native: false });
+    // A press on the track takes the position under the pointer: its middle is 1.
+    const track = await slider.boundingBox();
+    assert.ok(track);
+    await page.mouse.click(track.x + track.width / 2, track.y + track.height / 2);
+    await waitForText(page.getByTestId('time-scale-number'), '1');
     await slider.press('ArrowRight');
     await waitForText(page.getByTestId('time-scale-number'), '2');
     await checkPage(page, 'pt');

@@ -228,7 +228,7 @@ describe('the examples and About windows', () => {
     await page.waitForFunction(() => (window as unknown as { __shellCalls: { name: string }[] }).__shellCalls.some((c) => c.name === 'close_current_window'));
   });
 
-  it('About shows the program\'s version and opens its links through the desktop program', async () => {
+  it('About shows the program\'s version, opens its web link through the desktop program and leaves the mail link to be followed', async () => {
     await openAux('about', {
       storage: { lang: 'en' },
       shell: { get_app_version: '1.2.4', open_external_url: true },
@@ -239,9 +239,11 @@ describe('the examples and About windows', () => {
     await page.getByTestId('about-url').click();
     await page.getByTestId('about-mail').click();
     const opened = (await shellCalls()).filter((c) => c.name === 'open_external_url').map((c) => String(c.args.url));
-    assert.equal(opened.length, 2);
+    assert.equal(opened.length, 1);
     assert.match(opened[0], /^https:\/\//);
-    assert.match(opened[1], /^mailto:/);
+    // The desktop program's navigation handler takes a followed mail link; no command carries it.
+    assert.match(String(await page.getByTestId('about-mail').getAttribute('href')), /^mailto:[^?,%]+@[^?,%]+$/);
+    assert.equal(await page.getByTestId('about-version').innerText(), 'Versão 1.2.4');
     assert.equal(session.context.pages().length, pages, 'no browser window of the page opened');
   });
 });

@@ -132,6 +132,37 @@ describe('compact layout at 800 px', () => {
     assert.deepEqual(pageErrors(page), []);
   });
 
+  it('fits the scene panel between the toolbar and the lowered results header', async () => {
+    const page = await open('en', 800, 600);
+    const scene = page.getByTestId('scene-region');
+    const view = scene.locator('.editor-scene-view');
+    // Lowered, the drawer's top is its header's top edge.
+    const drawer = page.getByTestId('results-drawer');
+    const toolbar = page.getByTestId('toolbar');
+    // A short wide window, the tall window seen cut before, and back.
+    for (const [width, height] of [[800, 600], [900, 1000], [640, 480]] as const) {
+      await page.setViewportSize({ width, height });
+      // Settled once it has taken the new window's body height and no slide is running.
+      const body = Math.min(420, Math.max(220, Math.round(0.55 * height)));
+      await page.waitForFunction(([want, tall]) => {
+        const el = document.querySelector('[data-testid="results-drawer"]');
+        const r = el?.getBoundingClientRect();
+        return !!r && Math.abs(r.height - tall) < 1 && Math.abs(r.top - want) < 1 && el!.getAnimations().length === 0;
+      }, [height - 44, body + 44] as const);
+      const panel = await box(scene);
+      const canvasArea = await box(view);
+      const headerTop = (await box(drawer)).y;
+      const what = `${width} x ${height}: panel ${JSON.stringify(panel)}, header at ${headerTop}`;
+      assert.equal(headerTop, height - 44, what);
+      assert.ok(panel.y >= (await box(toolbar)).y + (await box(toolbar)).height, what);
+      // Wholly in view above the header, and filling the space down to the frame's 6 px of padding.
+      assert.ok(panel.y + panel.height <= headerTop, what);
+      assert.ok(panel.y + panel.height >= headerTop - 8, what);
+      assert.ok(canvasArea.y > panel.y && canvasArea.y + canvasArea.height < panel.y + panel.height, what);
+    }
+    assert.deepEqual(pageErrors(page), []);
+  });
+
   it('raises and lowers the results drawer by tap, drag and backdrop', async () => {
     const page = await open('pt', 800, 600);
     const drawer = page.getByTestId('results-drawer');

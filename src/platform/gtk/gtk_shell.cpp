@@ -41,10 +41,6 @@ struct GtkShell::Window {
 
 namespace {
 
-bool is_web_uri(std::string_view uri) {
-  return uri.substr(0, 7) == "http://" || uri.substr(0, 8) == "https://";
-}
-
 // The work area of the window's monitor, else of the display's first; in logical pixels.
 GdkRectangle work_area(GtkWidget* widget) {
   constexpr int kFallbackSide = 16384;
@@ -249,11 +245,10 @@ struct ShellCallbacks {
       webkit_policy_decision_use(decision);
       return TRUE;
     }
-    // Nothing else loads in a window that holds the bridge; a web link the user chose goes to
-    // the desktop's browser.
+    // Nothing else loads in a window that holds the bridge; a link the user chose goes to the
+    // handler, which opens web and mail links with the desktop's own programs.
     webkit_policy_decision_ignore(decision);
-    if (is_web_uri(uri) && webkit_navigation_action_is_user_gesture(action) &&
-        window->shell->external_link_handler_) {
+    if (webkit_navigation_action_is_user_gesture(action) && window->shell->external_link_handler_) {
       window->shell->external_link_handler_(uri);
     }
     return TRUE;

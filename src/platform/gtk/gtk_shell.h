@@ -32,7 +32,7 @@ struct CommandCall {
 // Settles the page's call once: ok with the answer's JSON text, or not ok with the error text.
 using CommandReply = std::function<void(bool ok, const std::string& payload)>;
 using CommandHandler = std::function<void(CommandCall call, CommandReply reply)>;
-// Web links the user followed; the shell never loads them itself.
+// Links the user followed to outside our pages; the shell never loads them itself.
 using ExternalLinkHandler = std::function<void(const std::string& uri)>;
 
 struct ShellOptions {

@@ -8,6 +8,7 @@
 #include "app/app_config.h"
 #include "app/app_states.h"
 #include "app/dispatcher.h"
+#include "app/machine_services.h"
 #include "app/startup.h"
 #include "platform/asset_table.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
     }
   });
   shell.set_external_link_handler([&launcher](const std::string& uri) {
-    (void)launcher.open_uri(uri);
+    if (auto opened = app::open_followed_link(launcher, uri); !opened)
+      std::fprintf(stderr, "girandel: the link %s was not opened: %s\n", uri.c_str(),
+                   opened.error().c_str());
   });
   shell.set_last_window_closed_handler([&loop] { (void)loop.request_exit(0); });
 

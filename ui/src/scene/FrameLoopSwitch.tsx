@@ -12,10 +12,15 @@ export interface FrameLoopSwitchProps {
   everyFrame?: boolean;
   /** Told the share of its full pixel ratio the canvas should draw at. */
   onScaleChange: (scale: number) => void;
+  /** A new value whenever what the view shows changes. */
+  shown?: unknown;
 }
 
 /** One frame in this many milliseconds is waited for to its end, to learn what a frame costs. */
 const sampleEveryMs = 500;
+
+/** How long a still picture stays the same before it is drawn at full resolution again. */
+export const sharpenAfterMs = 2000;
 
 /**
  * The canvas draws on demand: a change of the scene, the camera or the size asks for a frame.
@@ -23,7 +28,7 @@ const sampleEveryMs = 500;
  * asks for the next one, as often and as sharp as the frame budget allows. A still train on a
  * hidden page costs nothing.
  */
-export function FrameLoopSwitch({ paused, moving, everyFrame = false, onScaleChange }: FrameLoopSwitchProps) {
+export function FrameLoopSwitch({ paused, moving, everyFrame = false, onScaleChange, shown }: FrameLoopSwitchProps) {
   const invalidate = useThree((s) => s.invalidate);
   const visible = usePageVisible();
   const running = (moving || everyFrame) && visible && !paused;
@@ -43,14 +48,21 @@ export function FrameLoopSwitch({ paused, moving, everyFrame = false, onScaleCha
   report.current = onScaleChange;
 
   useEffect(() => {
-    // A still picture is drawn sharp; the budget's resolution holds only while the train turns.
-    report.current(budgeted ? budget.current.scale : 1);
     invalidate();
+    if (budgeted) report.current(budget.current.scale);
     if (running) return;
     samples.current = [];
     if (timer.current !== null) clearTimeout(timer.current);
     timer.current = null;
   }, [running, budgeted, invalidate]);
+  useEffect(() => {
+    if (budgeted) return;
+    // A still picture is drawn sharp once it has stayed the same a moment: a new resolution
+    // reallocates the canvas's drawing buffers, which in software GL holds the page for a tenth of
+    // a second or more, and counts typed one after another may each stop or start the train.
+    const sharpen = setTimeout(() => report.current(1), running ? 0 : sharpenAfterMs);
+    return () => clearTimeout(sharpen);
+  }, [running, budgeted, shown]);
   useEffect(
     () => () => {
       if (timer.current !== null) clearTimeout(timer.current);

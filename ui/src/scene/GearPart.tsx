@@ -3,7 +3,7 @@ import { CylinderGeometry, type Group } from 'three';
 import { rimRecessOf } from '../geometry/gearPartSizes';
 import { gearSolidsRequest } from '../sceneLogic/partSolidsRequests';
 import { usePartMaterial } from './usePartMaterial';
-import { useDisposable } from './useDisposable';
+import { useSharedDisposables } from './useDisposable';
 import { usePartSolids } from './usePartSolids';
 import { useTurning } from './useTurning';
 import { baseTurn, externalRootRadius, limitBoreToRoot, rimRecess, type ViewGearSettings } from '../geometry/viewDimensions';
@@ -61,15 +61,14 @@ export function GearPart({
   ).geometries;
 
   const liningRadius = limitBoreToRoot(holeRadius, externalRootRadius(teeth, rVisual, 1.25 * K));
-  const boreLining = useDisposable(
-    () => (liningRadius > 0 && H > 0 ? openCylinder(liningRadius, H, 48, H / 2) : null),
-    [liningRadius, H],
+  // The copies of a planet share their linings as they share their solids.
+  const [boreLining] = useSharedDisposables(`bore lining|${liningRadius}|${H}`, () =>
+    liningRadius > 0 && H > 0 ? [openCylinder(liningRadius, H, 48, H / 2)] : [],
   );
   const wallRadius = recess?.outerWallRadius ?? 0;
   const capDepth = recess?.capDepth ?? 0;
-  const recessWall = useDisposable(
-    () => (wallRadius > 0 ? openCylinder(wallRadius, capDepth, rimRecess.liningSegments, H - capDepth / 2) : null),
-    [wallRadius, capDepth, H],
+  const [recessWall] = useSharedDisposables(`recess wall|${wallRadius}|${capDepth}|${H}`, () =>
+    wallRadius > 0 ? [openCylinder(wallRadius, capDepth, rimRecess.liningSegments, H - capDepth / 2)] : [],
   );
 
   const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45 });

@@ -262,7 +262,7 @@ function PlanetarySceneView({
           })}
           <CouplingConnectors connectors={connectors} appearance={scene.appearance} carrierOmega={carrierOmega} carrierKey={carrierKey} />
           <FirstFrameSignal />
-          <FrameLoopSwitch paused={paused} moving={moving} everyFrame={everyFrame} onScaleChange={setDrawScale} />
+          <FrameLoopSwitch paused={paused} moving={moving} everyFrame={everyFrame} onScaleChange={setDrawScale} shown={plans} />
         </Canvas>
       </div>
       {showDesignTree && (

@@ -1,8 +1,8 @@
-import { useEffect, useMemo, useRef } from 'react';
+import { useRef } from 'react';
 import { CircleGeometry, DoubleSide, MeshBasicMaterial, type Group } from 'three';
 import { frontFaceTwist, markerDistance } from '../geometry/gearPartSizes';
 import { markerColour } from '../sceneLogic/palette';
-import { useDisposable } from './useDisposable';
+import { useSharedDisposables } from './useDisposable';
 import { useTurning } from './useTurning';
 import { baseTurn, markerLift, markerRadius, type ViewGearSettings } from '../geometry/viewDimensions';
 
@@ -39,13 +39,12 @@ export function ToothMarker({
   const spin = useRef<Group>(null);
   useTurning(spin, localOmega, resetToken, 'part');
   const { moduleMm, extrudeDepth, interferenceK, appearance } = settings;
-  const disc = useDisposable(() => new CircleGeometry(markerRadius, 32), []);
+  // Every marker draws the same disc, and those of one colour the same material.
+  const [disc] = useSharedDisposables('tooth marker disc', () => [new CircleGeometry(markerRadius, 32)]);
   const tone = appearance === 'metallic' ? markerColour(color) : color;
-  const material = useMemo(
-    () => new MeshBasicMaterial({ color: tone, side: DoubleSide, polygonOffset: true, polygonOffsetFactor: -1, polygonOffsetUnits: -1 }),
-    [tone],
-  );
-  useEffect(() => () => material.dispose(), [material]);
+  const [material] = useSharedDisposables(`tooth marker material|${tone}`, () => [
+    new MeshBasicMaterial({ color: tone, side: DoubleSide, polygonOffset: true, polygonOffsetFactor: -1, polygonOffsetUnits: -1 }),
+  ]);
   const twist = frontFaceTwist(teeth, moduleMm, extrudeDepth, helixAngleRad);
   const rho = markerDistance(filled, teeth, r, interferenceK);
   return (

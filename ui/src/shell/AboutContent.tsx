@@ -24,8 +24,9 @@ const linkStyle = (color: string): CSSProperties => ({
 });
 
 /**
- * In the desktop program a link leaves through the system's launcher, never into a window that holds
- * the bridge; in a browser it opens as usual.
+ * In the desktop program a web link leaves through the system's launcher, never into a window that
+ * holds the bridge; in a browser it opens as usual. The mail link is followed as it is everywhere:
+ * the desktop program hands a followed mailto: link of one plain address to the mail program.
  */
 function openOutside(event: MouseEvent<HTMLAnchorElement>, url: string): void {
   if (!isDesktopShell()) return;
@@ -51,7 +52,7 @@ export function AboutContent({ lang, version, linkColor = '#0a5ad1', onCheck, ca
           <div>{t.university}</div>
           <div style={{ marginTop: 14 }}>
             <b>{t.contact}</b>{' '}
-            <a href={mail} style={linkStyle(linkColor)} data-testid="about-mail" onClick={(e) => openOutside(e, mail)}>{siteSettings.contactEmail}</a>
+            <a href={mail} style={linkStyle(linkColor)} data-testid="about-mail">{siteSettings.contactEmail}</a>
           </div>
           <div>
             <b>URL: </b>

@@ -1,10 +1,10 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
-import { buildGearProfileSettings } from '../../core/gearProfileSettings';
 import { useCompactLayout } from '../../shell/compactLayout';
 import { frontendReadySent } from '../../shell/frontendReady';
 import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
 import { resultsDrawerHeaderHeight } from '../panelLayout';
+import { createSceneGearProfilesSelector } from '../sceneGearProfiles';
 import { useEditorSelector, useEditorServices } from './editorContext';
 import { ExportActions } from './ExportActions';
 import { SceneErrorBoundary } from './SceneErrorBoundary';
@@ -32,7 +32,6 @@ export function EditorScene({ children }: EditorSceneProps) {
   }, [recording]);
   const lang = useEditorSelector((s) => s.lang);
   const scene = useEditorSelector((s) => s.scene);
-  const stages = useEditorSelector((s) => s.editor.stages);
   const gear = useEditorSelector((s) => s.editor.gear);
   const couplings = useEditorSelector((s) => s.editor.couplings);
   const hiddenList = useEditorSelector((s) => s.editor.hiddenParts);
@@ -40,7 +39,7 @@ export function EditorScene({ children }: EditorSceneProps) {
   const camera = useEditorSelector((s) => s.editor.camera);
   const newProjects = useEditorSelector((s) => s.newProjects);
 
-  const profiles = useMemo(() => buildGearProfileSettings(gear, stages, preferences).planetaryGearProfiles, [gear, stages, preferences]);
+  const profiles = useEditorSelector(useMemo(createSceneGearProfilesSelector, []));
   const hidden = useMemo(() => new Set(hiddenList), [hiddenList]);
   const onHiddenPartsChange = useCallback(
     (next: Set<string>) => {

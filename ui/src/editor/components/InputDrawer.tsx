@@ -1,8 +1,8 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { drawerHandleTip } from '../layoutTexts';
 import { clampInputDrawerX, inputDrawerClosedX, inputDrawerSettlesOpen, inputDrawerWidth } from '../panelLayout';
 import { useEditorServices, useLayoutSelector } from './editorContext';
-import { useHandleDrag } from './useHandleDrag';
+import { useDrawerSlide } from './useHandleDrag';
 import { useWindowSize } from './useWindowSize';
 
 export interface InputDrawerProps {
@@ -15,15 +15,15 @@ export function InputDrawer({ children }: InputDrawerProps) {
   const open = useLayoutSelector((s) => s.leftDrawerOpen);
   const width = inputDrawerWidth(useWindowSize().width);
   const closed = inputDrawerClosedX(width);
-  const [x, setX] = useState(open ? 0 : closed);
-  const [animated, setAnimated] = useState(false);
-  const xRef = useRef(x);
-  xRef.current = x;
-
-  useEffect(() => {
-    setAnimated(true);
-    setX(open ? 0 : closed);
-  }, [open, closed]);
+  const { position: x, animated, handle } = useDrawerSlide('x', {
+    open,
+    openAt: 0,
+    closedAt: closed,
+    hold: (next) => clampInputDrawerX(next, width),
+    settlesOpen: (at) => inputDrawerSettlesOpen(at, width),
+    onSettled: (next) => layout.setLeftDrawerOpen(next),
+    onToggle: () => layout.setLeftDrawerOpen(!open),
+  });
 
   useEffect(() => {
     if (!open) return;
@@ -33,21 +33,6 @@ export function InputDrawer({ children }: InputDrawerProps) {
       document.body.style.overflow = previous;
     };
   }, [open]);
-
-  const handle = useHandleDrag('x', {
-    start: () => {
-      const from = xRef.current;
-      setAnimated(false);
-      return (travel) => setX(clampInputDrawerX(from + travel, width));
-    },
-    settle: () => {
-      const next = inputDrawerSettlesOpen(xRef.current, width);
-      setAnimated(true);
-      setX(next ? 0 : closed);
-      layout.setLeftDrawerOpen(next);
-    },
-    toggle: () => layout.setLeftDrawerOpen(!open),
-  });
 
   return (
     <>

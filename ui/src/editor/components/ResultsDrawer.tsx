@@ -1,10 +1,10 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { textDictionary } from '../../core/textDictionary';
 import { drawerHandleTip } from '../layoutTexts';
 import { clampResultsDrawerShift, resultsDrawerBodyHeight, resultsDrawerHeaderHeight, resultsDrawerSettlesOpen } from '../panelLayout';
 import { useEditorSelector } from './editorContext';
 import { ResultsPanel } from './ResultsPanel';
-import { useHandleDrag } from './useHandleDrag';
+import { useDrawerSlide } from './useHandleDrag';
 import { useWindowSize } from './useWindowSize';
 
 export interface ResultsDrawerProps {
@@ -18,29 +18,14 @@ export function ResultsDrawer({ insets }: ResultsDrawerProps) {
   const body = resultsDrawerBodyHeight(useWindowSize().height);
   // Mounted when compact mode begins, which lowers the drawer.
   const [collapsed, setCollapsed] = useState(true);
-  const [shift, setShift] = useState(body);
-  const [animated, setAnimated] = useState(false);
-  const shiftRef = useRef(shift);
-  shiftRef.current = shift;
-
-  useEffect(() => {
-    setAnimated(true);
-    setShift(collapsed ? body : 0);
-  }, [collapsed, body]);
-
-  const handle = useHandleDrag('y', {
-    start: () => {
-      const from = shiftRef.current;
-      setAnimated(false);
-      return (travel) => setShift(clampResultsDrawerShift(from + travel, body));
-    },
-    settle: () => {
-      const open = resultsDrawerSettlesOpen(shiftRef.current, body);
-      setAnimated(true);
-      setShift(open ? 0 : body);
-      setCollapsed(!open);
-    },
-    toggle: () => setCollapsed((c) => !c),
+  const { position: shift, animated, handle } = useDrawerSlide('y', {
+    open: !collapsed,
+    openAt: 0,
+    closedAt: body,
+    hold: (next) => clampResultsDrawerShift(next, body),
+    settlesOpen: (at) => resultsDrawerSettlesOpen(at, body),
+    onSettled: (open) => setCollapsed(!open),
+    onToggle: () => setCollapsed((c) => !c),
   });
 
   return (

@@ -1,4 +1,4 @@
-import { useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 
 /** Travel after which a press on a handle is a drag rather than a tap. */
 const tapSlop = 4;
@@ -56,4 +56,52 @@ export function useHandleDrag(axis: 'x' | 'y', handlers: HandleDrag) {
       handlers.toggle();
     },
   };
+}
+
+export interface DrawerSlide {
+  /** Whether the drawer is open; each change slides it to that end. */
+  open: boolean;
+  /** Its position when open and when closed, along the handle's axis. */
+  openAt: number;
+  closedAt: number;
+  /** Holds a dragged position within the drawer's travel. */
+  hold: (position: number) => number;
+  /** Whether the drawer, let go at a position, settles open. */
+  settlesOpen: (position: number) => boolean;
+  /** After a drag: the drawer settled open or closed. */
+  onSettled: (open: boolean) => void;
+  /** A tap on the handle. */
+  onToggle: () => void;
+}
+
+/**
+ * A drawer's position: it slides (animated) to its open or closed end whenever that changes, follows
+ * its handle without animation while dragged, and on release settles at the nearer end.
+ */
+export function useDrawerSlide(axis: 'x' | 'y', { open, openAt, closedAt, hold, settlesOpen, onSettled, onToggle }: DrawerSlide) {
+  const [position, setPosition] = useState(open ? openAt : closedAt);
+  const [animated, setAnimated] = useState(false);
+  const positionRef = useRef(position);
+  positionRef.current = position;
+
+  useEffect(() => {
+    setAnimated(true);
+    setPosition(open ? openAt : closedAt);
+  }, [open, openAt, closedAt]);
+
+  const handle = useHandleDrag(axis, {
+    start: () => {
+      const from = positionRef.current;
+      setAnimated(false);
+      return (travel) => setPosition(hold(from + travel));
+    },
+    settle: () => {
+      const next = settlesOpen(positionRef.current);
+      setAnimated(true);
+      setPosition(next ? openAt : closedAt);
+      onSettled(next);
+    },
+    toggle: onToggle,
+  });
+  return { position, animated, handle };
 }

@@ -4,7 +4,7 @@
 // (without bevel) gives, followed by a move along z, a twist about z and the flat normals
 // computed afresh, float for float; only the texture coordinates are left out, which no
 // material of the view reads. The outline's cap is triangulated once per outline and reused.
-import { BufferAttribute, BufferGeometry, ShapeUtils, type Shape } from 'three';
+import { BufferAttribute, BufferGeometry, ShapeUtils, Vector2, type Shape } from 'three';
 
 /** A cap: its points (outer contour first, clockwise, then the holes), their rings and triangles. */
 export interface ExtrusionCap {
@@ -19,8 +19,46 @@ export interface ExtrusionCap {
 /** The triangulated cap of `shape`, its curves cut as the extrusion of `curveSegments` cuts them. */
 export function capOfShape(shape: Shape, curveSegments: number): ExtrusionCap {
   const points = shape.extractPoints(curveSegments);
-  let contour = points.shape;
-  const holes = points.holes;
+  return capOfRings(points.shape, points.holes);
+}
+
+/**
+ * The points of a closed polygon as a shape of them gives them to the extrusion: without repeats of
+ * the point before.
+ */
+export function polygonRing(points: readonly { x: number; y: number }[]): Vector2[] {
+  const ring: Vector2[] = [];
+  let last: Vector2 | undefined;
+  for (const p of points) {
+    if (last && last.x === p.x && last.y === p.y) continue;
+    last = new Vector2(p.x, p.y);
+    ring.push(last);
+  }
+  return ring;
+}
+
+/**
+ * The points of a full circle about the origin as a path's `absarc` from angle 0 gives them to the
+ * extrusion of `curveSegments`, counter-clockwise or clockwise, float for float.
+ */
+export function circleRing(radius: number, clockwise: boolean, curveSegments: number): Vector2[] {
+  const divisions = curveSegments * 2;
+  const turn = clockwise ? -Math.PI * 2 : Math.PI * 2;
+  const ring: Vector2[] = [];
+  let last: Vector2 | undefined;
+  for (let d = 0; d <= divisions; d++) {
+    const angle = 0 + (d / divisions) * turn;
+    const x = 0 + radius * Math.cos(angle);
+    const y = 0 + radius * Math.sin(angle);
+    if (last && last.x === x && last.y === y) continue;
+    last = new Vector2(x, y);
+    ring.push(last);
+  }
+  return ring;
+}
+
+/** The triangulated cap of an outer contour and its holes, as `capOfShape` gives it for their shape. */
+export function capOfRings(contour: Vector2[], holes: Vector2[][]): ExtrusionCap {
   if (!ShapeUtils.isClockWise(contour)) {
     contour = contour.reverse();
     for (let h = 0; h < holes.length; h++) if (ShapeUtils.isClockWise(holes[h])) holes[h] = holes[h].reverse();
@@ -28,14 +66,21 @@ export function capOfShape(shape: Shape, curveSegments: number): ExtrusionCap {
   // Also drops each ring's repeated end point.
   const faces = ShapeUtils.triangulateShape(contour, holes);
   const rings = [contour.length, ...holes.map((h) => h.length)];
-  const all = contour.concat(...holes);
-  const xy = new Float64Array(all.length * 2);
-  all.forEach((p, i) => {
-    xy[2 * i] = p.x;
-    xy[2 * i + 1] = p.y;
-  });
+  const xy = new Float64Array(rings.reduce((a, n) => a + n, 0) * 2);
+  let at = 0;
+  for (const ring of [contour, ...holes]) {
+    for (const p of ring) {
+      xy[at++] = p.x;
+      xy[at++] = p.y;
+    }
+  }
   const flat = new Uint32Array(faces.length * 3);
-  faces.forEach((f, i) => flat.set(f, 3 * i));
+  for (let i = 0; i < faces.length; i++) {
+    const f = faces[i];
+    flat[3 * i] = f[0];
+    flat[3 * i + 1] = f[1];
+    flat[3 * i + 2] = f[2];
+  }
   return { xy, rings, faces: flat };
 }
 

@@ -1,9 +1,8 @@
 // Extruded solids of gears, rims and rings in millimetres, standing on z = 0 and reaching +z.
-import { Path, Shape, Vector2, type BufferGeometry } from 'three';
-import type { OutlinePoint } from '../outline/outlineSteps';
+import type { BufferGeometry } from 'three';
 import { buildToothOutline, roundContourVertices, type ToothOutline } from '../outline/toothOutline';
 import { limitBoreToRoot } from '../viewDimensions';
-import { capOfShape, emptySolidArrays, extrudeCap, geometryOfArrays, keeper, keptCaps, type SolidArrays } from './extrusion';
+import { capOfRings, circleRing, emptySolidArrays, extrudeCap, geometryOfArrays, keeper, keptCaps, polygonRing, type SolidArrays } from './extrusion';
 
 /**
  * Steps along the depth are there so a helical twist bends the flanks smoothly; a few dozen
@@ -28,15 +27,6 @@ export function extrudeSteps(depth: number, contourPoints: number, twisted = tru
 }
 
 const curveResolution = (n: number) => Math.min(512, Math.max(1, Math.round(finiteOr(n, 10))));
-
-const toVectors = (points: OutlinePoint[]) => points.map((q) => new Vector2(q.x, q.y));
-
-// The extrusion's curve resolution decides how finely this circle is cut.
-function circlePath(radius: number): Path {
-  const path = new Path();
-  path.absarc(0, 0, radius, 0, 2 * Math.PI, false);
-  return path;
-}
 
 // Outlines are kept for the last few distinct inputs, as the caps are.
 const keptOutlines = keeper<ToothOutline>();
@@ -98,11 +88,9 @@ export function gearSolidArrays(
   // and tooth spaces.
   const bore = limitBoreToRoot(boreRadius, outline.rootRadius);
   const segments = curveResolution(curveSegments);
-  const cap = keptCaps(['gear', ...outlineArgs, bore, segments].map(String).join('|'), () => {
-    const shape = new Shape(toVectors(outline.points));
-    if (bore > 0) shape.holes.push(circlePath(bore));
-    return capOfShape(shape, segments);
-  });
+  const cap = keptCaps(['gear', ...outlineArgs, bore, segments].map(String).join('|'), () =>
+    capOfRings(polygonRing(outline.points), bore > 0 ? [circleRing(bore, false, segments)] : []),
+  );
   const steps = extrudeSteps(depth, outline.points.length, twisted);
   return { arrays: extrudeCap(cap, { depth, steps, ...placement }), rp: outline.pitchRadius };
 }
@@ -118,12 +106,9 @@ export function annulusArrays(innerRadius: number, outerRadius: number, depth: n
     return emptySolidArrays();
   }
   const hole = Number.isFinite(innerRadius) && innerRadius > 0 && innerRadius < outerRadius;
-  const cap = keptCaps(['annulus', outerRadius, hole ? innerRadius : 0].map(String).join('|'), () => {
-    const shape = new Shape();
-    shape.absarc(0, 0, outerRadius, 0, 2 * Math.PI, false);
-    if (hole) shape.holes.push(circlePath(innerRadius));
-    return capOfShape(shape, 64);
-  });
+  const cap = keptCaps(['annulus', outerRadius, hole ? innerRadius : 0].map(String).join('|'), () =>
+    capOfRings(circleRing(outerRadius, false, 64), hole ? [circleRing(innerRadius, false, 64)] : []),
+  );
   return extrudeCap(cap, { depth, steps: 1, ...placement });
 }
 
@@ -172,14 +157,12 @@ export function ringSolidArrays(
   }
   const n = roundContourVertices(R);
   const cap = keptCaps(['ring', ...outlineArgs, R].map(String).join('|'), () => {
-    const outer: Vector2[] = [];
+    const outer: { x: number; y: number }[] = [];
     for (let i = 0; i < n; i++) {
       const a = (2 * Math.PI * i) / n;
-      outer.push(new Vector2(R * Math.cos(a), R * Math.sin(a)));
+      outer.push({ x: R * Math.cos(a), y: R * Math.sin(a) });
     }
-    const shape = new Shape(outer);
-    shape.holes.push(new Path(toVectors(outline.points).reverse()));
-    return capOfShape(shape, 10);
+    return capOfRings(polygonRing(outer), [polygonRing([...outline.points].reverse())]);
   });
   const steps = extrudeSteps(depth, n + outline.points.length, twisted);
   const arrays = extrudeCap(cap, { depth, steps, ...placement(outline.pitchRadius) });

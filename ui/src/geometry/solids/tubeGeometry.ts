@@ -1,20 +1,13 @@
 // A straight tube about z: a disc with a hole, extruded from `zStart` over `length`.
-import { Path, Shape, type BufferGeometry } from 'three';
-import { capOfShape, extrudeCap, geometryOfArrays, keptCaps, type SolidArrays } from './extrusion';
+import type { BufferGeometry } from 'three';
+import { capOfRings, circleRing, extrudeCap, geometryOfArrays, keptCaps, type SolidArrays } from './extrusion';
 
 /** A disc of `outerRadius` with a hole of `innerRadius` (none when 0 or past the outer), its circles cut into `2 · curveSegments`. */
 export function flatRingArrays(innerRadius: number, outerRadius: number, depth: number, curveSegments: number, zOffset: number): SolidArrays {
   const hole = innerRadius > 0 && innerRadius < outerRadius;
-  const cap = keptCaps(['flat ring', outerRadius, hole ? innerRadius : 0, curveSegments].map(String).join('|'), () => {
-    const shape = new Shape();
-    shape.absarc(0, 0, outerRadius, 0, 2 * Math.PI, false);
-    if (hole) {
-      const h = new Path();
-      h.absarc(0, 0, innerRadius, 0, 2 * Math.PI, true);
-      shape.holes.push(h);
-    }
-    return capOfShape(shape, curveSegments);
-  });
+  const cap = keptCaps(['flat ring', outerRadius, hole ? innerRadius : 0, curveSegments].map(String).join('|'), () =>
+    capOfRings(circleRing(outerRadius, false, curveSegments), hole ? [circleRing(innerRadius, true, curveSegments)] : []),
+  );
   // Moved after its normals are made, which leaves them as they are.
   return extrudeCap(cap, { depth, steps: 1, zOffset });
 }
