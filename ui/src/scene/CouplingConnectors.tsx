@@ -1,13 +1,10 @@
-import { ConnectorElbow } from './ConnectorElbow';
-import { ConnectorPad } from './ConnectorPad';
-import { ConnectorRod } from './ConnectorRod';
+import { ConnectorRods } from './ConnectorRods';
 import { CoaxialConnectorTube } from './CoaxialConnectorTube';
-import { PlanetCouplingTube } from './PlanetCouplingTube';
+import { CouplingTube } from './CouplingTube';
 import { RotatingGroup } from './RotatingGroup';
-import { SunCouplingTube } from './SunCouplingTube';
 import { carrierColour } from '../sceneLogic/palette';
 import type { SceneConnectors } from '../sceneLogic/sceneConnectors';
-import { padRadius, pegRadius, plateThickness, type GearAppearance } from '../geometry/viewDimensions';
+import type { GearAppearance } from '../geometry/viewDimensions';
 
 export interface CouplingConnectorsProps {
   connectors: SceneConnectors;
@@ -24,54 +21,19 @@ export function CouplingConnectors({ connectors, appearance, carrierOmega, carri
     <>
       {connectors.rods.map((rod) => (
         <RotatingGroup key={rod.key} omega={carrierOmega.get(rod.rateStage) ?? 0} resetOn={keyOf(rod.restartStages)}>
-          {rod.segments.map((s, i) => (
-            <ConnectorRod key={`s${i}`} from={s.from} to={s.to} radius={pegRadius} color={carrierColour} appearance={appearance} opacity={rod.opacity} />
-          ))}
-          {rod.elbows.map((at, i) => (
-            <ConnectorElbow key={`e${i}`} at={at} radius={pegRadius} color={carrierColour} appearance={appearance} opacity={rod.opacity} />
-          ))}
-          {rod.pads.map((at, i) => (
-            <ConnectorPad
-              key={`p${i}`}
-              at={at}
-              radius={padRadius}
-              thickness={plateThickness}
-              color={carrierColour}
-              appearance={appearance}
-              opacity={rod.opacity}
-            />
-          ))}
+          <ConnectorRods segments={rod.segments} elbows={rod.elbows} pads={rod.pads} color={carrierColour} appearance={appearance} opacity={rod.opacity} />
         </RotatingGroup>
       ))}
-      {connectors.planetTubes.map((t) => (
-        <RotatingGroup key={t.key} omega={carrierOmega.get(t.rateStage) ?? 0} resetOn={keyOf(t.restartStages)}>
-          <PlanetCouplingTube
-            x={t.x}
-            y={t.y}
-            zStart={t.zStart}
-            zEnd={t.zEnd}
-            color={t.colour}
-            appearance={appearance}
-            opacity={t.opacity}
-            innerRadius={t.innerRadius}
-            outerRadius={t.outerRadius}
-          />
+      {connectors.planetTubes.map(({ key, rateStage, restartStages, colour, ...tube }) => (
+        <RotatingGroup key={key} omega={carrierOmega.get(rateStage) ?? 0} resetOn={keyOf(restartStages)}>
+          <CouplingTube {...tube} color={colour} appearance={appearance} />
         </RotatingGroup>
       ))}
       {connectors.coaxialTubes.map(({ key, colour, opacity, ...tube }) => (
         <CoaxialConnectorTube key={key} {...tube} color={colour} appearance={appearance} opacity={opacity} />
       ))}
-      {connectors.sunTubes.map((t) => (
-        <SunCouplingTube
-          key={t.key}
-          zStart={t.zStart}
-          zEnd={t.zEnd}
-          color={t.colour}
-          appearance={appearance}
-          opacity={t.opacity}
-          innerRadius={t.innerRadius}
-          outerRadius={t.outerRadius}
-        />
+      {connectors.sunTubes.map(({ key, colour, ...tube }) => (
+        <CouplingTube key={key} {...tube} color={colour} appearance={appearance} />
       ))}
     </>
   );

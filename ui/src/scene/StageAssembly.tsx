@@ -19,21 +19,9 @@ export interface StageAssemblyProps {
 export function StageAssembly({ plan, settings, gearThickness }: StageAssemblyProps) {
   return (
     <RotatingGroup omega={plan.carrierOmega} resetOn={plan.carrierKey}>
-      {plan.carriers.map((c, i) => (
-        <CarrierPart
-          key={i}
-          anchors={c.anchors}
-          gearThickness={gearThickness}
-          appearance={settings.appearance}
-          opacity={plan.carrierOpacity}
-          holeRadius={c.holeRadius}
-          pegRadius={c.pegRadius}
-          padRadius={c.padRadius}
-          coreOuterRadius={c.coreOuterRadius}
-          pinsOnly={c.pinsOnly}
-          frontBridgePairs={c.frontBridgePairs}
-        />
-      ))}
+      {plan.carriers.length > 0 && (
+        <CarrierPart carriers={plan.carriers} gearThickness={gearThickness} appearance={settings.appearance} opacity={plan.carrierOpacity} />
+      )}
       {plan.gears.map((g) => {
         const marker = (
           <ToothMarker
@@ -51,46 +39,26 @@ export function StageAssembly({ plan, settings, gearThickness }: StageAssemblyPr
             opacity={g.opacity}
           />
         );
-        if (g.kind === 'ring') {
-          return [
-            marker,
-            <RingGearPart
-              key={g.id}
-              settings={settings}
-              teeth={g.teeth}
-              rVisual={g.r}
-              color={g.colour}
-              pos={g.pos}
-              localOmega={g.localOmega}
-              phase={g.phase}
-              resetOn={g.restartKey}
-              helixAngleRad={g.helixAngleRad}
-              backlashOverride={g.backlash}
-              opacity={g.opacity}
-              applyTrochoidFillet={g.applyTrochoidFillet}
-            />,
-          ];
-        }
+        // What a ring and a gear are drawn from alike.
+        const part = {
+          settings,
+          teeth: g.teeth,
+          rVisual: g.r,
+          color: g.colour,
+          pos: g.pos,
+          localOmega: g.localOmega,
+          phase: g.phase,
+          resetOn: g.restartKey,
+          helixAngleRad: g.helixAngleRad,
+          backlashOverride: g.backlash,
+          opacity: g.opacity,
+          applyTrochoidFillet: g.applyTrochoidFillet,
+        };
+        if (g.kind === 'ring') return [marker, <RingGearPart key={g.id} {...part} />];
         const sun = g.kind === 'sun';
         return [
           marker,
-          <GearPart
-            key={g.id}
-            settings={settings}
-            teeth={g.teeth}
-            rVisual={g.r}
-            color={g.colour}
-            pos={g.pos}
-            localOmega={g.localOmega}
-            phase={g.phase}
-            resetOn={g.restartKey}
-            holeRadius={g.holeRadius}
-            helixAngleRad={g.helixAngleRad}
-            backlashOverride={g.backlash}
-            opacity={g.opacity}
-            rimInnerReferenceShaftOuterRadius={g.rimInnerReferenceShaftOuterRadius}
-            applyTrochoidFillet={g.applyTrochoidFillet}
-          />,
+          <GearPart key={g.id} {...part} holeRadius={g.holeRadius} rimInnerReferenceShaftOuterRadius={g.rimInnerReferenceShaftOuterRadius} />,
           ...(sun
             ? plan.sunShafts.map((s) => (
                 <SunShaftPart

@@ -11,15 +11,17 @@ import {
   buildSunRingConnectors,
   type CarrierPaths,
   type CoaxialTubeGeometry,
+  type ConnectorRods,
   type Point3,
   type RingPath,
   type RodSegment,
   type SunPath,
 } from '../geometry/connectors';
 import { carrierColour, planetColour, ringColour, sunColour } from './palette';
+import type { SolidPiece } from '../geometry/solids/roundSolids';
 import type { StageLayout } from '../geometry/layout/stageLayout';
 import type { SunShaftSizing } from '../geometry/layout/sunShafts';
-import { memberOpacity, type HiddenParts } from './visibility';
+import { memberOpacity, type HiddenParts, type MemberRef } from './visibility';
 import {
   boreRadius,
   carrierZOffset,
@@ -114,10 +116,14 @@ export function gearOuterByStage(layouts: ReadonlyMap<number, StageLayout>): Map
   return out;
 }
 
-const carrierOpacity = (hidden: HiddenParts, stageId: number) => memberOpacity(hidden, { kind: 'carrier', stageId });
 
 export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors {
   const { couplings, carrierPaths, ringPaths, sunPaths, shafts, hidden } = input;
+  // A connector shows only while both members it joins show.
+  const opacityOfBoth = (a: MemberRef, b: MemberRef) => Math.min(memberOpacity(hidden, a), memberOpacity(hidden, b));
+  const carrier = (stageId: number): MemberRef => ({ kind: 'carrier', stageId });
+  const ring = (stageId: number): MemberRef => ({ kind: 'ring', stageId });
+  const sun = (stageId: number): MemberRef => ({ kind: 'sun', stageId });
   const common = {
     couplings,
     carrierPaths,
@@ -129,16 +135,12 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
   const detour = 2.2 * pegRadius;
   const rods: RodConnectorPlan[] = [];
 
+  // Rods turn with the first stage's carrier and restart with either stage.
+  const addRods = (key: string, stages: [number, number], c: ConnectorRods, opacity: number) =>
+    rods.push({ key, rateStage: stages[0], restartStages: stages, segments: c.segments, elbows: c.elbows, pads: c.pads, opacity });
+
   buildCarrierCarrierConnectors({ ...common, minTargetRadius: minCarrierRadius }).forEach((c, i) => {
-    rods.push({
-      key: `cc-${c.stageA}-${c.stageB}-${i}`,
-      rateStage: c.stageA,
-      restartStages: [c.stageA, c.stageB],
-      segments: c.segments,
-      elbows: c.elbows,
-      pads: c.pads,
-      opacity: Math.min(carrierOpacity(hidden, c.stageA), carrierOpacity(hidden, c.stageB)),
-    });
+    addRods(`cc-${c.stageA}-${c.stageB}-${i}`, [c.stageA, c.stageB], c, opacityOfBoth(carrier(c.stageA), carrier(c.stageB)));
   });
   const ringDims = {
     ...common,
@@ -149,15 +151,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
     detourClearance: detour,
   };
   buildCarrierRingConnectors(ringDims).forEach((c, i) => {
-    rods.push({
-      key: `cr-${c.armStage}-${c.ringStage}-${i}`,
-      rateStage: c.armStage,
-      restartStages: [c.armStage, c.ringStage],
-      segments: c.segments,
-      elbows: c.elbows,
-      pads: c.pads,
-      opacity: Math.min(carrierOpacity(hidden, c.armStage), memberOpacity(hidden, { kind: 'ring', stageId: c.ringStage })),
-    });
+    addRods(`cr-${c.armStage}-${c.ringStage}-${i}`, [c.armStage, c.ringStage], c, opacityOfBoth(carrier(c.armStage), ring(c.ringStage)));
   });
   buildCarrierSunConnectors({
     ...ringDims,
@@ -171,15 +165,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
     sunGearThickness: input.gearThickness,
     gearOuterByStage: gearOuterByStage(input.layouts),
   }).forEach((c, i) => {
-    rods.push({
-      key: `cs-${c.armStage}-${c.sunStage}-${i}`,
-      rateStage: c.armStage,
-      restartStages: [c.armStage, c.sunStage],
-      segments: c.segments,
-      elbows: c.elbows,
-      pads: c.pads,
-      opacity: Math.min(carrierOpacity(hidden, c.armStage), memberOpacity(hidden, { kind: 'sun', stageId: c.sunStage })),
-    });
+    addRods(`cs-${c.armStage}-${c.sunStage}-${i}`, [c.armStage, c.sunStage], c, opacityOfBoth(carrier(c.armStage), sun(c.sunStage)));
   });
 
   const stageById = new Map(input.stages.map((s) => [s.id, s]));
@@ -201,8 +187,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
     // Sunk a little into both planets, so no seam shows at their faces.
     const sink = Math.min(0.16 * inner, 0.2 * (t.zEnd - t.zStart));
     const shown =
-      memberOpacity(hidden, { kind: 'planet', stageId: t.stageA, position: t.planetA }) > 0 &&
-      memberOpacity(hidden, { kind: 'planet', stageId: t.stageB, position: t.planetB }) > 0;
+      opacityOfBoth({ kind: 'planet', stageId: t.stageA, position: t.planetA }, { kind: 'planet', stageId: t.stageB, position: t.planetB }) > 0;
     planetTubes.push({
       key: `pp-${t.stageA}-${t.planetA}-${t.stageB}-${t.planetB}-${t.copy}-${i}`,
       rateStage: t.stageA,
@@ -214,7 +199,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
       innerRadius: inner,
       outerRadius: inner + shaftWall,
       colour: planetColour(t.planetA - 1),
-      opacity: shown ? Math.min(carrierOpacity(hidden, t.stageA), carrierOpacity(hidden, t.stageB)) : 0,
+      opacity: shown ? opacityOfBoth(carrier(t.stageA), carrier(t.stageB)) : 0,
     });
     pinsOnlyStages.add(t.stageB);
     const chain = stageById.get(t.stageB)?.planetsZ.length ?? 0;
@@ -243,10 +228,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
       ...t,
       key: `rr-${t.stageA}-${t.stageB}-${i}`,
       colour: ringColour,
-      opacity: Math.min(
-        memberOpacity(hidden, { kind: 'ring', stageId: t.stageA }),
-        memberOpacity(hidden, { kind: 'ring', stageId: t.stageB }),
-      ),
+      opacity: opacityOfBoth(ring(t.stageA), ring(t.stageB)),
     });
   });
   buildSunRingConnectors({
@@ -269,10 +251,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
       ...t,
       key: `sr-${t.sunStage}-${t.ringStage}-${i}`,
       colour: sunColour,
-      opacity: Math.min(
-        memberOpacity(hidden, { kind: 'sun', stageId: t.sunStage }),
-        memberOpacity(hidden, { kind: 'ring', stageId: t.ringStage }),
-      ),
+      opacity: opacityOfBoth(sun(t.sunStage), ring(t.ringStage)),
     });
   });
 
@@ -292,7 +271,7 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
         innerRadius: g.inner,
         outerRadius: g.outer,
         colour: sunColour,
-        opacity: Math.min(memberOpacity(hidden, { kind: 'sun', stageId: a }), memberOpacity(hidden, { kind: 'sun', stageId: b })),
+        opacity: opacityOfBoth(sun(a), sun(b)),
       });
     }
   }
@@ -303,3 +282,14 @@ export function planSceneConnectors(input: SceneConnectorInput): SceneConnectors
 export const connectorColours = { carrier: carrierColour, ring: ringColour, sun: sunColour } as const;
 export const connectorRodRadius = pegRadius;
 export const connectorPadRadius = padRadius;
+
+/** A rod connector's pieces: rods and elbows in one material, the pads under them in another. */
+export function connectorRodPieces(rod: Pick<RodConnectorPlan, 'segments' | 'elbows' | 'pads'>): { rod: SolidPiece[]; pad: SolidPiece[] } {
+  return {
+    rod: [
+      ...rod.segments.map((s): SolidPiece => ({ kind: 'rod', from: s.from, to: s.to, radius: connectorRodRadius })),
+      ...rod.elbows.map((at): SolidPiece => ({ kind: 'ball', at, radius: connectorRodRadius })),
+    ],
+    pad: rod.pads.map((at): SolidPiece => ({ kind: 'pin', x: at.x, y: at.y, z: at.z, radius: connectorPadRadius, height: plateThickness })),
+  };
+}

@@ -15,14 +15,12 @@ import {
   distXY,
   finiteOr,
   indexCarrierPaths,
-  indexRingPaths,
-  indexSunPaths,
+  indexStages,
   midpoint,
   nearestAnchor,
   nearestZBelow,
   pegFrontZ,
   ringBodyRadii,
-  stageTable,
   stageThickness,
   stagesBetween,
   tubeRadiiOf,
@@ -256,9 +254,7 @@ export function buildCarrierRingConnectors(input: CarrierRingInput): CarrierRing
   const out: CarrierRingConnector[] = [];
   const pairs = readCouplingPairs(input.couplings);
   if (pairs.carrierRing.length === 0) return out;
-  const carriers = indexCarrierPaths(input.carrierPaths);
-  const rings = indexRingPaths(input.ringPaths);
-  const table = stageTable(carriers, rings);
+  const { carriers, rings, table } = indexStages({ carrierPaths: input.carrierPaths, ringPaths: input.ringPaths });
   const { eps, thickness, pegFront } = commonDimensions(input);
   const ringThickness = finiteOr(input.ringThickness, 0);
   const peg = finiteOr(input.pegRadius, 0);
@@ -310,10 +306,7 @@ export function buildCarrierSunConnectors(input: CarrierSunInput): CarrierSunCon
   const out: CarrierSunConnector[] = [];
   const pairs = readCouplingPairs(input.couplings);
   if (pairs.carrierSun.length === 0) return out;
-  const carriers = indexCarrierPaths(input.carrierPaths);
-  const rings = indexRingPaths(input.ringPaths);
-  const suns = indexSunPaths(input.sunPaths);
-  const table = stageTable(carriers, rings, suns);
+  const { carriers, suns, table } = indexStages(input);
   const { eps, pegFront } = commonDimensions(input);
   const ringThickness = finiteOr(input.ringThickness, 0);
   const peg = finiteOr(input.pegRadius, 0);

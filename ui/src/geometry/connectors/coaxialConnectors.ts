@@ -10,8 +10,8 @@ import {
   carrierOrRingReach,
   clampBetween,
   finiteOr,
-  indexCarrierPaths,
   indexRingPaths,
+  indexStages,
   indexSunPaths,
   midpoint,
   nearestZBelow,
@@ -197,10 +197,7 @@ export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
   const out: SunRingTubeSpec[] = [];
   const pairs = readCouplingPairs(input.couplings);
   if (pairs.sunRing.length === 0) return out;
-  const carriers = indexCarrierPaths(input.carrierPaths);
-  const rings = indexRingPaths(input.ringPaths);
-  const suns = indexSunPaths(input.sunPaths);
-  const table = stageTable(carriers, rings, suns);
+  const { rings, suns, table } = indexStages(input);
   const { eps, ringThickness, clearance, thickness, bodyOf } = tubeDimensions(input);
   const minCarrier = finiteOr(input.minCarrierRadius, 0);
   const frontLength = finiteOr(input.sunShaftFrontLength, 0);

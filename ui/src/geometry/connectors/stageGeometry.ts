@@ -231,6 +231,18 @@ export function stageTable(
   return table;
 }
 
+/** Carrier, ring and sun paths by stage, and the table of them the detour tests read. */
+export function indexStages(input: {
+  carrierPaths?: readonly CarrierPaths[] | null;
+  ringPaths?: readonly RingPath[] | null;
+  sunPaths?: readonly SunPath[] | null;
+}) {
+  const carriers = indexCarrierPaths(input.carrierPaths);
+  const rings = indexRingPaths(input.ringPaths);
+  const suns = indexSunPaths(input.sunPaths);
+  return { carriers, rings, suns, table: stageTable(carriers, rings, suns) };
+}
+
 /** Stages other than the two ends whose z lies strictly between, ordered from `fromZ` towards `toZ`. */
 export function stagesBetween(
   table: ReadonlyMap<number, StageEntry>,

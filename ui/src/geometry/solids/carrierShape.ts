@@ -3,6 +3,7 @@
 
 import type { Point3 } from '../connectors';
 import { plateThickness } from '../viewDimensions';
+import type { SolidPiece } from './roundSolids';
 
 export interface CarrierShapeInput {
   anchors: readonly Point3[];
@@ -108,4 +109,37 @@ export function carrierShape(input: CarrierShapeInput): CarrierShape | null {
   }
   shape.pads = planets.map((p) => ({ x: p.x, y: p.y, z: p.z, radius: P }));
   return shape;
+}
+
+/** A carrier's pieces by the material each is drawn in, and the sheaths of its round walls. */
+export interface CarrierPieces {
+  /** Hub, arms and pads. */
+  plate: SolidPiece[];
+  orbit: SolidPiece[];
+  /** Pegs and the bridges over the front. */
+  peg: SolidPiece[];
+  sheath: SolidPiece[];
+}
+
+export function carrierPieces(shapes: readonly CarrierShape[]): CarrierPieces {
+  const out: CarrierPieces = { plate: [], orbit: [], peg: [], sheath: [] };
+  for (const s of shapes) {
+    if (s.hub) {
+      const { x, y, z, outer, hole } = s.hub;
+      out.plate.push({ kind: 'flatRing', x, y, z, outer, inner: hole, depth: s.plate, curveSegments: 48 });
+      out.sheath.push({ kind: 'sheath', x, y, z, radius: outer, height: s.plate });
+    }
+    for (const b of s.bars) out.plate.push({ kind: 'bar', ...b, section: s.section });
+    for (const p of s.pads) out.plate.push({ kind: 'pin', ...p, height: s.plate });
+    for (const r of s.orbitRings) {
+      out.orbit.push({ kind: 'flatRing', x: 0, y: 0, z: r.z, outer: r.radius, inner: r.inner, depth: s.section, curveSegments: 96 });
+      out.sheath.push({ kind: 'sheath', x: 0, y: 0, z: r.z, radius: r.radius, height: s.section });
+    }
+    for (const p of s.pegs) out.peg.push({ kind: 'pin', x: p.x, y: p.y, z: p.zStart + p.length / 2, radius: p.radius, height: p.length });
+    for (const b of s.bridges) {
+      for (const rod of b.rods) out.peg.push({ kind: 'rod', from: rod.from, to: rod.to, radius: b.radius });
+      for (const at of b.elbows) out.peg.push({ kind: 'ball', at, radius: b.radius });
+    }
+  }
+  return out;
 }

@@ -1,42 +1,11 @@
 // The gear and ring solids a train's scene asks for, as the 3D view wires them: for the tests
 // and benchmarks of the solids builder. Test use only.
-import { buildGearProfileSettings } from '../../core/gearProfileSettings';
-import { createEditorStore } from '../../editor/editorStore';
-import type { exampleIds } from '../../editor/examples';
 import type { PartSolidsRequest } from '../../geometry/solids/partSolids';
 import { sceneSolidsRequests } from '../../sceneLogic/partSolidsRequests';
-import { buildSceneGeometry, sceneAssemblies, sceneConnectorsOf } from '../../sceneLogic/sceneModel';
-import { resolveSceneGearSettings } from '../../sceneLogic/sceneSettings';
+import { trainScene } from './trainScene';
 
 /** `train`: "default" for a new project's, or an example id. */
 export function trainRequests(train: string): PartSolidsRequest[] {
-  const store = createEditorStore({ lang: 'en' });
-  if (train !== 'default') store.loadExample(train as (typeof exampleIds)[number]);
-  const { editor, scene } = store.getState();
-  const shared = editor.gear.shared;
-  const sceneSettings = resolveSceneGearSettings({
-    gearModule: shared.moduleMm,
-    gearPressureDeg: shared.pressureAngleDeg,
-    gearHelixDeg: shared.helixAngleDeg,
-    gearWidth: shared.gearWidth,
-    ringThickness: shared.ringThickness,
-    stageGapZ: shared.stageSpacing,
-    backlash: shared.backlash,
-    undercut: shared.undercut,
-    toothProfile: shared.toothProfile,
-  });
-  const profiles = buildGearProfileSettings(editor.gear, editor.stages, editor.preferences).planetaryGearProfiles;
-  const geometry = buildSceneGeometry({
-    stages: scene.stages,
-    topologyKey: scene.topologyKey,
-    couplings: editor.couplings,
-    scene: sceneSettings,
-    profiles,
-    phaseResetToken: 0,
-  });
-  const hidden = new Set<string>();
-  const connectors = sceneConnectorsOf(geometry, scene.stages, editor.couplings, hidden);
-  const plans = sceneAssemblies(geometry, scene.stages, connectors, { velocities: scene.velocities, timeScale: scene.timeScale, hidden, visibilityResetToken: 0 });
-  store.dispose();
+  const { geometry, plans } = trainScene(train);
   return sceneSolidsRequests(geometry, plans);
 }
