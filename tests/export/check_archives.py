@@ -49,6 +49,14 @@ MERGE = 1e-6
 CELL = 4 * MERGE
 
 
+def find_root(parent, i):
+    """The root of i's set in a union-find forest, halving the path on the way."""
+    while parent[i] != i:
+        parent[i] = parent[parent[i]]
+        i = parent[i]
+    return i
+
+
 def merged_ids(points):
     """An id per point, equal for points closer than MERGE (transitively), found on a grid."""
     exact = {}
@@ -58,10 +66,7 @@ def merged_ids(points):
     parent = list(range(len(unique)))
 
     def root(i):
-        while parent[i] != i:
-            parent[i] = parent[parent[i]]
-            i = parent[i]
-        return i
+        return find_root(parent, i)
 
     grid = {}
     for i, (x, y, z) in enumerate(unique):
@@ -104,10 +109,7 @@ def solid_facts(triangles):
     parent = list(range(len(faces)))
 
     def root(i):
-        while parent[i] != i:
-            parent[i] = parent[parent[i]]
-            i = parent[i]
-        return i
+        return find_root(parent, i)
 
     for fs in undirected.values():
         for g in fs[1:]:
