@@ -127,9 +127,11 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
   sunLight.position.set(3, 4, 5);
   bare.add(sunLight);
   const plain = new MeshStandardMaterial({ color: '#9aa4b1', metalness: 0.2, roughness: 0.6 });
+  // The extruded solids hold no normals and are shaded flat from their triangles.
+  const plainFlat = new MeshStandardMaterial({ color: '#9aa4b1', metalness: 0.2, roughness: 0.6, flatShading: true });
   for (const m of meshes) {
     m.updateWorldMatrix(true, false);
-    const copy = new Mesh(m.geometry, plain);
+    const copy = new Mesh(m.geometry, m.geometry.getAttribute('normal') ? plain : plainFlat);
     copy.matrixAutoUpdate = false;
     copy.matrix.copy(m.matrixWorld);
     bare.add(copy);
@@ -179,6 +181,7 @@ async function run(options: SceneBenchOptions): Promise<SceneBenchResult> {
     }
   }
   plain.dispose();
+  plainFlat.dispose();
   root.unmount();
   store.dispose();
   return {

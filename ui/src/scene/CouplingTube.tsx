@@ -24,7 +24,7 @@ export function CouplingTube({ x = 0, y = 0, zStart, zEnd, color, appearance, op
     const g = length > 1e-4 ? buildTubeGeometry(innerRadius, outerRadius, zStart, length) : null;
     return g ? [g] : [];
   });
-  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45 });
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, flat: true });
   if (!geo) return null;
   return <mesh geometry={geo} material={material} position={[x, y, 0]} visible={opacity > 0.001} />;
 }

@@ -71,7 +71,7 @@ export function GearPart({
     wallRadius > 0 ? [openCylinder(wallRadius, capDepth, rimRecess.liningSegments, H - capDepth / 2)] : [],
   );
 
-  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45 });
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, flat: true });
   const doubleSided = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, side: 'double' });
   const insideOnly = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, side: 'back' });
   const s = rVisual / Math.max(1e-5, (teeth * moduleMm) / 2);

@@ -44,7 +44,7 @@ export function RingGearPart({
   const { moduleMm, extrudeDepth, appearance } = settings;
   const { geometries, outerRadius } = usePartSolids(ringSolidsRequest(settings, { teeth, helixAngleRad, backlashOverride, applyTrochoidFillet }));
   const solid = geometries[0];
-  const material = usePartMaterial({ colour: color, appearance, metalness: 0.4, roughness: 0.4 });
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.4, roughness: 0.4, flat: true });
   const s = viewScale(teeth, moduleMm, rVisual);
   const H = thickness * extrudeDepth;
   return (

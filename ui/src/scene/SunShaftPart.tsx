@@ -35,7 +35,7 @@ export function SunShaftPart({
 }: SunShaftPartProps) {
   const zStart = direction === 'back' ? -length : startOffset;
   const geo = useDisposable(() => buildTubeGeometry(innerRadius, outerRadius, zStart, length), [innerRadius, outerRadius, zStart, length]);
-  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45 });
+  const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, flat: true });
   if (!geo) return null;
   return (
     <group position={pos as [number, number, number]} rotation={[0, 0, phase + baseTurn]} visible={opacity > 0.001}>

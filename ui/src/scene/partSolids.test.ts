@@ -1,5 +1,8 @@
 // The gear and ring solids the parts draw, held to those three.js's ExtrudeGeometry built before:
-// the same triangles in the same order, the same vertex positions, the same flat normals.
+// the same triangles in the same order, the same vertex positions, the same flat normals. The
+// solids now share their points through an index and carry no normals (their materials shade
+// them flat), so they are compared as loose triangles with the normals three.js gives those.
+import { BufferAttribute, BufferGeometry } from 'three';
 import { describe, expect, it } from 'vitest';
 import { exampleIds } from '../editor/examples';
 import { buildPartSolids, partSolidsKey, type PartSolidsRequest } from '../geometry/solids/partSolids';
@@ -14,6 +17,16 @@ const worstGap = (a: ArrayLike<number>, b: ArrayLike<number>) => {
   return worst;
 };
 
+/** The solid's triangles one by one, and the flat normal of each at its corners. */
+function looseTriangles(s: SolidArrays): { position: ArrayLike<number>; normal: ArrayLike<number> } {
+  const indexed = new BufferGeometry();
+  indexed.setAttribute('position', new BufferAttribute(s.position, 3));
+  indexed.setIndex(new BufferAttribute(s.index, 1));
+  const loose = indexed.toNonIndexed();
+  loose.computeVertexNormals();
+  return { position: loose.getAttribute('position').array, normal: loose.getAttribute('normal').array };
+}
+
 /** How the new solids differ from the old ones; all zero or within float noise when they agree. */
 function differences(r: PartSolidsRequest) {
   const now = buildPartSolids(r);
@@ -21,13 +34,14 @@ function differences(r: PartSolidsRequest) {
   return {
     solids: now.solids.length - then.solids.length,
     outerRadius: now.outerRadius - then.outerRadius,
-    parts: now.solids.map((s: SolidArrays, i) => {
+    parts: now.solids.map((indexed: SolidArrays, i) => {
+      const s = looseTriangles(indexed);
       const old = then.solids[i];
       const oldPos = old.getAttribute('position').array;
       const oldNormal = old.getAttribute('normal')?.array ?? new Float32Array(0);
       return {
         vertices: s.position.length - oldPos.length,
-        groups: JSON.stringify(s.groups) === JSON.stringify(old.groups.flatMap((g) => [g.start, g.count, g.materialIndex])),
+        groups: JSON.stringify(indexed.groups) === JSON.stringify(old.groups.flatMap((g) => [g.start, g.count, g.materialIndex])),
         // Relative to a tooth's size, the module.
         position: s.position.length === oldPos.length ? worstGap(s.position, oldPos) / r.moduleMm : Infinity,
         normal: s.normal.length === oldNormal.length ? worstGap(s.normal, oldNormal) : Infinity,
@@ -127,7 +141,7 @@ describe('gear and ring solids', () => {
       [5, 4, 2, 48, 1],
       [10.25, 11.5, 1.6, 96, -0.8],
     ]) {
-      const now = flatRingArrays(inner, outer, depth, curve, z);
+      const now = looseTriangles(flatRingArrays(inner, outer, depth, curve, z));
       const then = flatRingBefore(inner, outer, depth, curve, z);
       const pos = then.getAttribute('position').array;
       const normal = then.getAttribute('normal').array;

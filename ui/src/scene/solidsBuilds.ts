@@ -4,9 +4,9 @@ import { partSolidsCost, type PartSolids, type PartSolidsRequest } from '../geom
 import { createSolidsPool, type SolidsPool, type SolidsWorkerLike } from './solidsPool';
 
 /**
- * Vertices above which a changed part's build goes to the worker: a few milliseconds of building
- * a new outline, so that the frame that shows the change keeps within its time on a slow machine
- * too (a sun of 57 teeth, about 70 000 vertices, takes 15 to 90 ms on the page's thread there).
+ * Triangle corners above which a changed part's build goes to the worker: a few milliseconds of
+ * building a new outline, so that the frame that shows the change keeps within its time on a slow
+ * machine too (a sun of 57 teeth, about 70 000 corners, took 15 to 90 ms on the page's thread there).
  */
 export const offThreadCost = 20_000;
 

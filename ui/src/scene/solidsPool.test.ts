@@ -56,10 +56,12 @@ function expectSameArrays(got: PartSolids[]) {
     expect(g.outerRadius).toBe(here.outerRadius);
     expect(g.solids.map((s) => s.groups)).toEqual(here.solids.map((s) => s.groups));
     g.solids.forEach((s, j) => {
-      for (const name of ['position', 'normal'] as const) {
-        expect(s[name]).toBeInstanceOf(Float32Array);
-        expect(s[name].length).toBe(here.solids[j][name].length);
-        expect(s[name].findIndex((v, k) => !Object.is(v, here.solids[j][name][k]))).toBe(-1);
+      expect(s.position).toBeInstanceOf(Float32Array);
+      expect(s.index).toBeInstanceOf(Uint32Array);
+      for (const name of ['position', 'index'] as const) {
+        const mine: ArrayLike<number> = here.solids[j][name];
+        expect(s[name].length).toBe(mine.length);
+        expect(Array.prototype.findIndex.call(s[name], (v: number, k: number) => !Object.is(v, mine[k]))).toBe(-1);
       }
     });
   });

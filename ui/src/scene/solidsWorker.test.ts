@@ -54,10 +54,12 @@ describe('the solids worker', () => {
       answer.result!.solids.forEach((s, j) => {
         const h = here.solids[j];
         expect(s.position).toBeInstanceOf(Float32Array);
+        expect(s.index).toBeInstanceOf(Uint32Array);
         expect(s.groups).toEqual(h.groups);
-        for (const name of ['position', 'normal'] as const) {
-          expect(s[name].length).toBe(h[name].length);
-          expect(s[name].findIndex((v, k) => !Object.is(v, h[name][k]))).toBe(-1);
+        for (const name of ['position', 'index'] as const) {
+          const mine: ArrayLike<number> = h[name];
+          expect(s[name].length).toBe(mine.length);
+          expect(Array.prototype.findIndex.call(s[name], (v: number, k: number) => !Object.is(v, mine[k]))).toBe(-1);
         }
       });
     }

@@ -10,18 +10,20 @@ export interface PartMaterialOptions {
   metalness: number;
   roughness: number;
   side?: 'front' | 'double' | 'back';
+  /** For the extruded solids, which hold no normals: each face is shaded flat from its triangle. */
+  flat?: boolean;
 }
 
 const sideOf = (side: PartMaterialOptions['side']): Side =>
   side === 'double' ? DoubleSide : side === 'back' ? BackSide : FrontSide;
 
-export function usePartMaterial({ colour, appearance, metalness, roughness, side = 'front' }: PartMaterialOptions): Material {
+export function usePartMaterial({ colour, appearance, metalness, roughness, side = 'front', flat = false }: PartMaterialOptions): Material {
   const material = useMemo(() => {
     const s = sideOf(side);
     return appearance === 'metallic'
-      ? createMetallicMaterial({ colour, side: s })
-      : createSolidMaterial({ colour, metalness, roughness, side: s });
-  }, [colour, appearance, metalness, roughness, side]);
+      ? createMetallicMaterial({ colour, side: s, flat })
+      : createSolidMaterial({ colour, metalness, roughness, side: s, flat });
+  }, [colour, appearance, metalness, roughness, side, flat]);
   useEffect(() => () => material.dispose(), [material]);
   return material;
 }

@@ -14,12 +14,15 @@ export interface MetallicMaterialOptions {
   colour: string;
   opacity?: number;
   side?: Side;
+  /** Shades each face flat from its triangle, for solids whose geometry holds no normals. */
+  flat?: boolean;
 }
 
 export function createMetallicMaterial({
   colour,
   opacity = 1,
   side = FrontSide,
+  flat = false,
 }: MetallicMaterialOptions): MeshPhysicalMaterial {
   const row = metallicTone(colour);
   const o = opacityOf(opacity);
@@ -32,6 +35,7 @@ export function createMetallicMaterial({
     envMapIntensity: row.envMapIntensity,
     reflectivity: 0.9,
     side,
+    flatShading: flat,
     transparent: o < 1,
     opacity: o,
   });
@@ -43,6 +47,8 @@ export interface SolidMaterialOptions {
   roughness: number;
   opacity?: number;
   side?: Side;
+  /** Shades each face flat from its triangle, for solids whose geometry holds no normals. */
+  flat?: boolean;
 }
 
 export function createSolidMaterial({
@@ -51,6 +57,7 @@ export function createSolidMaterial({
   roughness,
   opacity = 1,
   side = FrontSide,
+  flat = false,
 }: SolidMaterialOptions): MeshStandardMaterial {
   const o = opacityOf(opacity);
   return new MeshStandardMaterial({
@@ -58,6 +65,7 @@ export function createSolidMaterial({
     metalness,
     roughness,
     side,
+    flatShading: flat,
     transparent: o < 1,
     opacity: o,
   });

@@ -1,9 +1,11 @@
 // Straight and helical extrusions of a flat outline, written straight into typed arrays.
 //
 // The triangles, their order and their vertex positions are those three.js's ExtrudeGeometry
-// (without bevel) gives, followed by a move along z, a twist about z and the flat normals
-// computed afresh, float for float; only the texture coordinates are left out, which no
-// material of the view reads. The outline's cap is triangulated once per outline and reused.
+// (without bevel) gives, followed by a move along z and a twist about z, float for float. The
+// triangles share their points through an index, about six times fewer vertices than the
+// extrusion's loose triangles; there are no normals or texture coordinates, as the materials of
+// these solids shade each face flat from its triangle. The outline's cap is triangulated once per
+// outline and reused.
 import { BufferAttribute, BufferGeometry, ShapeUtils, Vector2, type Shape } from 'three';
 
 /** A cap: its points (outer contour first, clockwise, then the holes), their rings and triangles. */
@@ -111,11 +113,15 @@ export const forgetKept = (): void => keepers.forEach((k) => k.clear());
 /** Triangulated caps by a key naming every input of their shape. */
 export const keptCaps = keeper<ExtrusionCap>();
 
-/** The cap's triangles, walls and flat normals as plain arrays, ready to hand between threads. */
+/**
+ * The cap's triangles and walls as plain arrays, ready to hand between threads: the outline's
+ * points layer by layer, and three of them per triangle. There are no normals: every face is flat,
+ * and the materials drawing these solids shade them flat from their triangles.
+ */
 export interface SolidArrays {
   position: Float32Array;
-  normal: Float32Array;
-  /** Start, count and material index of each group: the caps, then the walls. */
+  index: Uint32Array;
+  /** Start, count (in indices) and material index of each group: the caps, then the walls. */
   groups: number[];
 }
 
@@ -128,125 +134,82 @@ export interface ExtrusionOptions {
   twist?: { rate: number; centreZ: number };
 }
 
-export const emptySolidArrays = (): SolidArrays => ({ position: new Float32Array(0), normal: new Float32Array(0), groups: [] });
-
-/** Vertices the extrusion of `cap` over `steps` steps holds: what building it costs. */
-export const extrusionVertexCount = (cap: ExtrusionCap, steps: number): number =>
-  cap.faces.length * 2 + cap.rings.reduce((a, n) => a + n, 0) * steps * 6;
+export const emptySolidArrays = (): SolidArrays => ({ position: new Float32Array(0), index: new Uint32Array(0), groups: [] });
 
 export function extrudeCap(cap: ExtrusionCap, { depth, steps, zOffset = 0, twist }: ExtrusionOptions): SolidArrays {
   const f = Math.fround;
-  const vlen = cap.xy.length / 2;
+  const xy = cap.xy;
+  const vlen = xy.length / 2;
   const layers = steps + 1;
-  // The layers' points as the extrusion stores them (in floats), then moved and twisted.
-  const lx = new Float32Array(layers * vlen);
-  const ly = new Float32Array(layers * vlen);
-  const lz = new Float32Array(layers);
-  for (let s = 0; s < layers; s++) lz[s] = s === 0 ? 0 : (depth / steps) * s;
+  // Each layer's points as the extrusion stores them (in floats), moved and twisted.
+  const position = new Float32Array(layers * vlen * 3);
   const moveFirst = twist !== undefined && zOffset !== 0;
-  if (moveFirst) for (let s = 0; s < layers; s++) lz[s] = lz[s] + zOffset;
-  for (let s = 0; s < layers; s++) {
-    const base = s * vlen;
+  for (let s = 0, at = 0; s < layers; s++) {
+    let z = s === 0 ? 0 : f((depth / steps) * s);
+    if (moveFirst) z = f(z + zOffset);
     if (twist) {
-      const a = (lz[s] - twist.centreZ) * twist.rate;
+      const a = (z - twist.centreZ) * twist.rate;
       const cs = Math.cos(a);
       const sn = Math.sin(a);
-      for (let i = 0; i < vlen; i++) {
-        const x = f(cap.xy[2 * i]);
-        const y = f(cap.xy[2 * i + 1]);
-        lx[base + i] = x * cs - y * sn;
-        ly[base + i] = x * sn + y * cs;
+      for (let i = 0; i < vlen; i++, at += 3) {
+        const x = f(xy[2 * i]);
+        const y = f(xy[2 * i + 1]);
+        position[at] = x * cs - y * sn;
+        position[at + 1] = x * sn + y * cs;
+        position[at + 2] = z;
       }
     } else {
-      for (let i = 0; i < vlen; i++) {
-        lx[base + i] = cap.xy[2 * i];
-        ly[base + i] = cap.xy[2 * i + 1];
+      for (let i = 0; i < vlen; i++, at += 3) {
+        position[at] = xy[2 * i];
+        position[at + 1] = xy[2 * i + 1];
+        position[at + 2] = z;
       }
     }
   }
+  if (zOffset !== 0 && !moveFirst) for (let i = 2; i < position.length; i += 3) position[i] = position[i] + zOffset;
 
-  const flen = cap.faces.length / 3;
-  const total = extrusionVertexCount(cap, steps);
-  const position = new Float32Array(total * 3);
-  const layer = new Float32Array(layers * vlen * 3);
-  for (let s = 0; s < layers; s++) {
-    for (let i = 0, k = s * vlen; i < vlen; i++, k++) {
-      layer[3 * k] = lx[k];
-      layer[3 * k + 1] = ly[k];
-      layer[3 * k + 2] = lz[s];
-    }
-  }
-  const normal = new Float32Array(total * 3);
-  let at = 0;
-  // One triangle from three layer points (indices into `layer`), with its flat normal computed as
-  // three.js does for loose triangles: from the stored floats, stored, then normalized.
-  const tri = (a: number, b: number, c: number) => {
-    const ax = layer[a], ay = layer[a + 1], az = layer[a + 2];
-    const bx = layer[b], by = layer[b + 1], bz = layer[b + 2];
-    const cx = layer[c], cy = layer[c + 1], cz = layer[c + 2];
-    const cbx = cx - bx, cby = cy - by, cbz = cz - bz;
-    const abx = ax - bx, aby = ay - by, abz = az - bz;
-    const x = f(cby * abz - cbz * aby);
-    const y = f(cbz * abx - cbx * abz);
-    const z = f(cbx * aby - cby * abx);
-    const r = 1 / (Math.sqrt(x * x + y * y + z * z) || 1);
-    const nx = x * r, ny = y * r, nz = z * r;
-    position[at] = ax; position[at + 1] = ay; position[at + 2] = az;
-    position[at + 3] = bx; position[at + 4] = by; position[at + 5] = bz;
-    position[at + 6] = cx; position[at + 7] = cy; position[at + 8] = cz;
-    for (let o = at; o < at + 9; o += 3) {
-      normal[o] = nx;
-      normal[o + 1] = ny;
-      normal[o + 2] = nz;
-    }
-    at += 9;
-  };
+  // The triangles in the order the extrusion lays them: the bottom cap (turned over), the top
+  // cap, then each ring's walls, its points taken backwards, two triangles per quad and step.
   const faces = cap.faces;
-  const top = 3 * steps * vlen;
-  for (let t = 0; t < flen; t++) tri(3 * faces[3 * t + 2], 3 * faces[3 * t + 1], 3 * faces[3 * t]);
-  for (let t = 0; t < flen; t++) tri(top + 3 * faces[3 * t], top + 3 * faces[3 * t + 1], top + 3 * faces[3 * t + 2]);
-  const capVertices = at / 3;
+  const capIndices = faces.length * 2;
+  const index = new Uint32Array(capIndices + vlen * steps * 6);
+  const top = steps * vlen;
+  for (let t = 0; t < faces.length; t += 3) {
+    index[t] = faces[t + 2];
+    index[t + 1] = faces[t + 1];
+    index[t + 2] = faces[t];
+    index[faces.length + t] = top + faces[t];
+    index[faces.length + t + 1] = top + faces[t + 1];
+    index[faces.length + t + 2] = top + faces[t + 2];
+  }
+  let at = capIndices;
   let offset = 0;
-  const layerStride = 3 * vlen;
   for (const len of cap.rings) {
     for (let i = len - 1; i >= 0; i--) {
-      const j = 3 * (offset + i);
-      const k = 3 * (offset + (i === 0 ? len - 1 : i - 1));
-      for (let s = 0, base = 0; s < steps; s++, base += layerStride) {
-        // Two triangles a b d and b c d of the quad between layer s and s + 1.
-        const next = base + layerStride;
-        tri(base + j, base + k, next + j);
-        tri(base + k, next + k, next + j);
+      const j = offset + i;
+      const k = offset + (i === 0 ? len - 1 : i - 1);
+      for (let base = 0; base < top; base += vlen) {
+        // Triangles a b d and b c d of the quad between this layer and the next.
+        const next = base + vlen;
+        index[at] = base + j;
+        index[at + 1] = base + k;
+        index[at + 2] = next + j;
+        index[at + 3] = base + k;
+        index[at + 4] = next + k;
+        index[at + 5] = next + j;
+        at += 6;
       }
     }
     offset += len;
   }
-
-  if (zOffset !== 0 && !moveFirst) {
-    // Moved after its normals were made: they are normalized once more, as a moved geometry's are.
-    for (let i = 2; i < position.length; i += 3) position[i] = position[i] + zOffset;
-    normalizeInPlace(normal);
-  }
-  return { position, normal, groups: [0, capVertices, 0, capVertices, total - capVertices, 1] };
-}
-
-function normalizeInPlace(n: Float32Array): void {
-  for (let i = 0; i < n.length; i += 3) {
-    const x = n[i];
-    const y = n[i + 1];
-    const z = n[i + 2];
-    const s = 1 / (Math.sqrt(x * x + y * y + z * z) || 1);
-    n[i] = x * s;
-    n[i + 1] = y * s;
-    n[i + 2] = z * s;
-  }
+  return { position, index, groups: [0, capIndices, 0, capIndices, index.length - capIndices, 1] };
 }
 
 /** A three.js geometry over the arrays (not copied). */
 export function geometryOfArrays(arrays: SolidArrays): BufferGeometry {
   const geo = new BufferGeometry();
   geo.setAttribute('position', new BufferAttribute(arrays.position, 3));
-  if (arrays.normal.length > 0) geo.setAttribute('normal', new BufferAttribute(arrays.normal, 3));
+  geo.setIndex(new BufferAttribute(arrays.index, 1));
   for (let g = 0; g + 2 < arrays.groups.length; g += 3) geo.addGroup(arrays.groups[g], arrays.groups[g + 1], arrays.groups[g + 2]);
   return geo;
 }

@@ -80,8 +80,8 @@ export function buildPartSolids(r: PartSolidsRequest): PartSolids {
 }
 
 /**
- * About how many vertices the request's solids hold, known before building them: enough to tell
- * a build that takes a moment from one that would hold the page up.
+ * About how many triangle corners the request's solids hold, known before building them: enough to
+ * tell a build that takes a moment from one that would hold the page up.
  */
 export function partSolidsCost(r: PartSolidsRequest): number {
   const teeth = Number.isFinite(r.teeth) ? Math.min(Math.abs(r.teeth), 1e5) : 0;
@@ -108,7 +108,7 @@ export interface SolidsAnswer {
 export function answerSolidsMessage(message: SolidsMessage): { answer: SolidsAnswer; transfer: ArrayBuffer[] } {
   try {
     const result = buildPartSolids(message.request);
-    const transfer = result.solids.flatMap((s) => [s.position.buffer as ArrayBuffer, s.normal.buffer as ArrayBuffer]);
+    const transfer = result.solids.flatMap((s) => [s.position.buffer as ArrayBuffer, s.index.buffer as ArrayBuffer]);
     return { answer: { id: message.id, result }, transfer: [...new Set(transfer)] };
   } catch (e) {
     return { answer: { id: message.id, result: null, error: String(e) }, transfer: [] };
