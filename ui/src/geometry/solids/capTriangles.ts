@@ -136,37 +136,35 @@ function isConvex(w: Work, ring: Ring, sign: number): boolean {
  */
 function corners(ring: Ring, deep: boolean): Int32Array | null {
   const { n, r2 } = ring;
-  const mid = ((Math.sqrt(ring.lo) + Math.sqrt(ring.hi)) / 2) ** 2;
+  // Runs of high points are runs of low ones turned upside down.
+  const sign = deep ? 1 : -1;
+  const mid = sign * ((Math.sqrt(ring.lo) + Math.sqrt(ring.hi)) / 2) ** 2;
   // Start outside any run.
   let s = 0;
-  while (s < n && (deep ? r2[s] < mid : r2[s] > mid)) s++;
+  while (s < n && sign * r2[s] < mid) s++;
   if (s === n) return null;
   const out: number[] = [];
-  let runStart = -1;
+  let inRun = false;
   let extreme = 0;
+  let a = 0;
+  let b = 0;
   for (let k = 1; k <= n; k++) {
-    const i = (s + k) % n;
-    const v = r2[i];
-    const inRun = deep ? v < mid : v > mid;
-    if (inRun) {
-      if (runStart < 0) {
-        runStart = k;
+    const i = s + k < n ? s + k : s + k - n;
+    const v = sign * r2[i];
+    if (v < mid) {
+      const tie = Math.abs(extreme) * 1e-9;
+      if (!inRun || v < extreme - tie) {
+        inRun = true;
         extreme = v;
-      } else if (deep ? v < extreme : v > extreme) extreme = v;
-    } else if (runStart >= 0) {
-      const near = deep ? extreme * (1 + 1e-9) : extreme * (1 - 1e-9);
-      let a = -1;
-      let b = -1;
-      for (let j = runStart; j < k; j++) {
-        const u = r2[(s + j) % n];
-        if (deep ? u <= near : u >= near) {
-          if (a < 0) a = j;
-          b = j;
-        }
+        a = b = i;
+      } else if (v <= extreme + tie) {
+        b = i;
+        if (v < extreme) extreme = v;
       }
-      out.push((s + a) % n);
-      if (b !== a) out.push((s + b) % n);
-      runStart = -1;
+    } else if (inRun) {
+      out.push(a);
+      if (b !== a) out.push(b);
+      inRun = false;
     }
   }
   if (out.length < 3) return null;
@@ -184,7 +182,7 @@ function corners(ring: Ring, deep: boolean): Int32Array | null {
  * and chain b (`ids[bFrom]`, then on by `bDir`, up to `bSteps`), starting from the diagonal
  * between their first points, `steps` triangles in all. Each step takes the next point of a or
  * of b, whichever gives a triangle turning the right way; where both would, the shorter
- * diagonal. `choice` records (0 for a, 1 for b) or, when `follow`, dictates the steps.
+ * diagonal. `choice` records the steps: 0 for a, 1 for b.
  */
 function zip(
   w: Work,
@@ -196,7 +194,6 @@ function zip(
   bSteps: number,
   steps: number,
   choice: Uint8Array,
-  follow: boolean,
 ): boolean {
   const xy = w.xy;
   const eps = w.eps;
@@ -209,8 +206,8 @@ function zip(
     const ay = xy[2 * a + 1];
     const bx = xy[2 * b];
     const by = xy[2 * b + 1];
-    let byA = i < aSteps && (!follow || choice[k] === 0);
-    let byB = j < bSteps && (!follow || choice[k] === 1);
+    let byA = i < aSteps;
+    let byB = j < bSteps;
     let crossA = 0;
     let crossB = 0;
     let an = 0;
@@ -294,6 +291,8 @@ function earCut(w: Work, ids: Int32Array, from: number, m: number): boolean {
  */
 function cutPockets(w: Work, ring: Ring, at: Int32Array): boolean {
   const { ids, n } = ring;
+  const xy = w.xy;
+  const faces = w.faces;
   const patterns = new Map<number, Uint8Array>();
   let scratch = new Uint8Array(0);
   for (let k = 0; k < at.length; k++) {
@@ -305,11 +304,34 @@ function cutPockets(w: Work, ring: Ring, at: Int32Array): boolean {
     const start = w.at;
     const area = w.area;
     const pattern = patterns.get(m);
-    if (pattern && zip(w, ids, from, m - 2, to, -1, m - 2, m - 2, pattern, true)) continue;
-    w.at = start;
-    w.area = area;
+    if (pattern) {
+      // The steps of the pattern, each triangle checked: the one loop most of a cap runs through.
+      let i = from;
+      let j = to;
+      let end = start;
+      let sum = area;
+      for (let t = 0; t < m - 2; t++) {
+        const p = ids[i];
+        const q = ids[j];
+        const c = pattern[t] === 0 ? ids[++i] : ids[--j];
+        const px = xy[2 * p];
+        const py = xy[2 * p + 1];
+        const d = (xy[2 * c] - px) * (xy[2 * q + 1] - py) - (xy[2 * c + 1] - py) * (xy[2 * q] - px);
+        if (!(d > w.eps)) break;
+        faces[end] = p;
+        faces[end + 1] = c;
+        faces[end + 2] = q;
+        end += 3;
+        sum += d;
+      }
+      if (end === start + 3 * (m - 2)) {
+        w.at = end;
+        w.area = sum;
+        continue;
+      }
+    }
     if (scratch.length < m) scratch = new Uint8Array(m);
-    if (zip(w, ids, from, m - 2, to, -1, m - 2, m - 2, scratch, false)) {
+    if (zip(w, ids, from, m - 2, to, -1, m - 2, m - 2, scratch)) {
       if (!pattern) patterns.set(m, scratch.slice(0, m - 2));
       continue;
     }
@@ -418,7 +440,7 @@ export function capTriangles(outer: Float64Array, hole: Float64Array | null): Ui
     const both = new Int32Array(na + nb + 2);
     both.set(a.subarray(0, na + 1));
     for (let j = 0; j <= nb; j++) both[na + 1 + j] = b[(j0 - j + nb) % nb];
-    if (!zip(w, both, 0, na, na + 1, 1, nb, na + nb, new Uint8Array(na + nb), false)) return null;
+    if (!zip(w, both, 0, na, na + 1, 1, nb, na + nb, new Uint8Array(na + nb))) return null;
   } else {
     for (let k = 1; k + 1 < na; k++) {
       const c = cross(xy, a[0], a[k], a[k + 1]);
