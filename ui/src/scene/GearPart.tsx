@@ -1,6 +1,7 @@
 import { useRef } from 'react';
-import { CylinderGeometry, type Group } from 'three';
+import type { Group } from 'three';
 import { rimRecessOf } from '../geometry/gearPartSizes';
+import { geometryOfPieces } from '../geometry/solids/roundSolids';
 import { gearSolidsRequest } from '../sceneLogic/partSolidsRequests';
 import { usePartMaterial } from './usePartMaterial';
 import { useSharedDisposables } from './useDisposable';
@@ -26,12 +27,9 @@ export interface GearPartProps {
   applyTrochoidFillet?: boolean;
 }
 
-const openCylinder = (radius: number, height: number, segments: number, centreZ: number) => {
-  const geo = new CylinderGeometry(radius, radius, height, segments, 1, true);
-  geo.rotateX(Math.PI / 2);
-  geo.translate(0, 0, centreZ);
-  return geo;
-};
+/** An open round wall about z, centred on `centreZ`; null when it has no size. */
+const openCylinder = (radius: number, height: number, segments: number, centreZ: number) =>
+  geometryOfPieces([{ kind: 'wall', x: 0, y: 0, z: centreZ, radius, height, segments }]);
 
 export function GearPart({
   settings,
@@ -63,12 +61,12 @@ export function GearPart({
   const liningRadius = limitBoreToRoot(holeRadius, externalRootRadius(teeth, rVisual, 1.25 * K));
   // The copies of a planet share their linings as they share their solids.
   const [boreLining] = useSharedDisposables(`bore lining|${liningRadius}|${H}`, () =>
-    liningRadius > 0 && H > 0 ? [openCylinder(liningRadius, H, 48, H / 2)] : [],
+    [openCylinder(liningRadius, H, 48, H / 2)].filter((g) => g !== null),
   );
   const wallRadius = recess?.outerWallRadius ?? 0;
   const capDepth = recess?.capDepth ?? 0;
   const [recessWall] = useSharedDisposables(`recess wall|${wallRadius}|${capDepth}|${H}`, () =>
-    wallRadius > 0 ? [openCylinder(wallRadius, capDepth, rimRecess.liningSegments, H - capDepth / 2)] : [],
+    [openCylinder(wallRadius, capDepth, rimRecess.liningSegments, H - capDepth / 2)].filter((g) => g !== null),
   );
 
   const material = usePartMaterial({ colour: color, appearance, metalness: 0.35, roughness: 0.45, flat: true });

@@ -3,8 +3,10 @@ import { describe, expect, it } from 'vitest';
 import { carrierPieces, carrierShape, type CarrierShape } from '../geometry/solids/carrierShape';
 import { solidOfPieces, type IndexedSolidArrays, type SolidPiece } from '../geometry/solids/roundSolids';
 import {
+  buildSheathGeometry,
   carrierGeometriesBefore,
   elbowBefore,
+  openCylinderBefore,
   padBefore,
   rodBefore,
   type CarrierGeometriesBefore,
@@ -213,7 +215,24 @@ describe('connector rods written straight', () => {
       { kind: 'rod', from: pt(0, 0, 0), to: pt(0, 0, 4), radius: 0 },
       { kind: 'ball', at: pt(0, 0, 0), radius: 0 },
       { kind: 'sheath', x: 0, y: 0, z: 0, radius: 3, height: 0 },
+      { kind: 'wall', x: 0, y: 0, z: 0, radius: 0, height: 4, segments: 48 },
+      { kind: 'wall', x: 0, y: 0, z: 0, radius: 3, height: 4, segments: 2 },
     ];
     expect(solidOfPieces(pieces).index.length).toBe(0);
+  });
+});
+
+describe('bore linings, recess walls and the metallic sheath written straight', () => {
+  it('have the surfaces of the open cylinders three.js built', () => {
+    for (const [radius, height, segments, z] of [
+      [3, 12, 48, 6],
+      [17.5, 1.2, 96, 11.4],
+      [0.4, 0.5, 3, -2],
+    ]) {
+      expectSameSurface(solidOfPieces([{ kind: 'wall', x: 0, y: 0, z, radius, height, segments }]), [openCylinderBefore(radius, height, segments, z)], false);
+    }
+    for (const [radius, height] of [[56.25, 14.4], [1, 3], [400, 2]]) {
+      expectSameSurface(solidOfPieces([{ kind: 'sheath', x: 0, y: 0, z: 0, radius, height }]), [buildSheathGeometry(radius, height)!], false);
+    }
   });
 });

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { Color } from 'three';
 import { markerColour, metallicAlbedo, metallicTone, planetColour, sunColour } from './palette';
 import { createMetallicMaterial } from './materials';
-import { buildSheathGeometry, sheathSegments } from '../geometry/solids/sheath';
+import { geometryOfPieces } from '../geometry/solids/roundSolids';
+import { sheathSegments } from '../geometry/solids/sheath';
 
 describe('palette', () => {
   it('planet colours repeat every three chain positions, negative indices included', () => {
@@ -63,9 +64,10 @@ describe('metallic materials and sheaths', () => {
     expect(sheathSegments(30)).toBe(448);
     expect(sheathSegments(1e6)).toBe(640);
     expect(sheathSegments(Number.NaN)).toBe(192);
-    expect(buildSheathGeometry(0, 5)).toBeNull();
-    expect(buildSheathGeometry(5, 1e-4)).toBeNull();
-    const geo = buildSheathGeometry(10, 4);
+    const sheath = (radius: number, height: number) => geometryOfPieces([{ kind: 'sheath', x: 0, y: 0, z: 0, radius, height }]);
+    expect(sheath(0, 5)).toBeNull();
+    expect(sheath(5, 1e-4)).toBeNull();
+    const geo = sheath(10, 4);
     geo!.computeBoundingBox();
     expect(geo!.boundingBox!.max.z).toBeCloseTo(2, 9);
     expect(geo!.boundingBox!.max.x).toBeCloseTo(10.008, 5);

@@ -25,7 +25,9 @@ export type SolidPiece =
   /** A square bar of side `section` lying in the xy plane at `angle`, centred on its middle. */
   | { kind: 'bar'; x: number; y: number; z: number; length: number; section: number; angle: number }
   /** The smooth open skin of the metallic look over a round wall about z, centred on `z`. */
-  | { kind: 'sheath'; x: number; y: number; z: number; radius: number; height: number };
+  | { kind: 'sheath'; x: number; y: number; z: number; radius: number; height: number }
+  /** An open round wall about z of `segments` facets, centred on `z`: the lining of a bore or recess. */
+  | { kind: 'wall'; x: number; y: number; z: number; radius: number; height: number; segments: number };
 
 const pinSegments = 32;
 const rodSegments = 24;
@@ -333,6 +335,8 @@ function sheath(w: Writer, p: Sheath): void {
   cylinder(w, { e: upright, x: p.x, y: p.y, z: p.z }, r, p.height, sheathSegments(p.radius), true);
 }
 
+const hasSize = (radius: number, height: number) => Number.isFinite(radius) && radius > 0 && Number.isFinite(height) && height > 1e-4;
+
 /** Vertices and indices a piece takes; none for a piece with nothing to draw. */
 function sizeOf(p: SolidPiece): [number, number] {
   switch (p.kind) {
@@ -349,10 +353,12 @@ function sizeOf(p: SolidPiece): [number, number] {
     case 'bar':
       return [24, 36];
     case 'sheath': {
-      if (!(Number.isFinite(p.radius) && p.radius > 0 && Number.isFinite(p.height) && p.height > 1e-4)) return [0, 0];
+      if (!hasSize(p.radius, p.height)) return [0, 0];
       const n = sheathSegments(p.radius);
       return [cylinderVertices(n, true), cylinderIndices(n, true)];
     }
+    case 'wall':
+      return hasSize(p.radius, p.height) && Number.isInteger(p.segments) && p.segments >= 3 ? [cylinderVertices(p.segments, true), cylinderIndices(p.segments, true)] : [0, 0];
   }
 }
 
@@ -370,6 +376,8 @@ function write(w: Writer, p: SolidPiece): void {
       return bar(w, p);
     case 'sheath':
       return sheath(w, p);
+    case 'wall':
+      return cylinder(w, { e: upright, x: p.x, y: p.y, z: p.z }, p.radius, p.height, p.segments, true);
   }
 }
 
@@ -411,4 +419,10 @@ export function geometryOfIndexed(arrays: IndexedSolidArrays): BufferGeometry {
   geo.setAttribute('normal', new BufferAttribute(arrays.normal, 3));
   geo.setIndex(new BufferAttribute(arrays.index, 1));
   return geo;
+}
+
+/** The pieces as one geometry, or null when none of them has anything to draw. */
+export function geometryOfPieces(pieces: readonly SolidPiece[]): BufferGeometry | null {
+  const arrays = solidOfPieces(pieces);
+  return arrays.index.length > 0 ? geometryOfIndexed(arrays) : null;
 }

@@ -4,11 +4,29 @@
 import { BoxGeometry, BufferGeometry, CylinderGeometry, Matrix4, Quaternion, SphereGeometry, Vector3 } from 'three';
 import type { Point3 } from '../../connectors';
 import type { CarrierShape } from '../carrierShape';
-import { buildSheathGeometry } from '../sheath';
+import { sheathSegments } from '../sheath';
 import { flatRingBefore } from './extrudedSolidsBefore';
 
 const flatRing = (outer: number, inner: number, depth: number, curveSegments: number): BufferGeometry =>
   flatRingBefore(inner, outer, depth, curveSegments, -depth / 2);
+
+/** The metallic look's sheath as a three.js open cylinder, a hair outside the wall. */
+export function buildSheathGeometry(radius: number, height: number): CylinderGeometry | null {
+  if (!Number.isFinite(radius) || radius <= 0) return null;
+  if (!Number.isFinite(height) || height <= 1e-4) return null;
+  const r = radius + Math.max(0.008, 0.00035 * radius);
+  const geo = new CylinderGeometry(r, r, height, sheathSegments(radius), 1, true);
+  geo.rotateX(Math.PI / 2);
+  return geo;
+}
+
+/** A bore's or recess's lining as the gear part drew it. */
+export function openCylinderBefore(radius: number, height: number, segments: number, centreZ: number): BufferGeometry {
+  const geo = new CylinderGeometry(radius, radius, height, segments, 1, true);
+  geo.rotateX(Math.PI / 2);
+  geo.translate(0, 0, centreZ);
+  return geo;
+}
 
 const zCylinder = (radius: number, height: number) => {
   const g = new CylinderGeometry(radius, radius, height, 32);
