@@ -121,9 +121,19 @@ function walkRing(w: Work, start: number, count: number): Ring | null {
 function isConvex(w: Work, ring: Ring, sign: number): boolean {
   const { ids, n } = ring;
   const xy = w.xy;
-  for (let i = 0; i < n; i++) {
-    const c = cross(xy, ids[i + n - 1], ids[i], ids[i + 1]) * sign;
-    if (!(c > w.eps)) return false;
+  let px = xy[2 * ids[n - 1]];
+  let py = xy[2 * ids[n - 1] + 1];
+  let qx = xy[2 * ids[0]];
+  let qy = xy[2 * ids[0] + 1];
+  for (let i = 1; i <= n; i++) {
+    const r = ids[i];
+    const rx = xy[2 * r];
+    const ry = xy[2 * r + 1];
+    if (!(((qx - px) * (ry - py) - (qy - py) * (rx - px)) * sign > w.eps)) return false;
+    px = qx;
+    py = qy;
+    qx = rx;
+    qy = ry;
   }
   return true;
 }
@@ -232,15 +242,16 @@ function zip(
       const db = (xy[2 * bn] - ax) ** 2 + (xy[2 * bn + 1] - ay) ** 2;
       if (db < da) byA = false;
     }
-    if (byA) {
-      put(w, a, an, b, crossA);
-      choice[k] = 0;
-      i++;
-    } else if (byB) {
-      put(w, a, bn, b, crossB);
-      choice[k] = 1;
-      j++;
-    } else return false;
+    if (!byA && !byB) return false;
+    const at = w.at;
+    w.faces[at] = a;
+    w.faces[at + 1] = byA ? an : bn;
+    w.faces[at + 2] = b;
+    w.at = at + 3;
+    w.area += byA ? crossA : crossB;
+    choice[k] = byA ? 0 : 1;
+    if (byA) i++;
+    else j++;
   }
   return true;
 }
