@@ -30,6 +30,16 @@ interface Work {
   area: number;
 }
 
+// The numbers held as doubles from the start: a field that turns from a small integer into a
+// double changes the object's shape, and throws code compiled for the old shape back.
+const work = (xy: Float64Array, faces: Uint32Array, at: number, area: number, eps: number): Work => ({
+  xy,
+  eps: eps || -0,
+  faces,
+  at,
+  area: area || -0,
+});
+
 /** One ring walked with the region on its left, points in float noise of the one before merged. */
 interface Ring {
   /** The remaining point indices, twice over, so that a run across the start needs no wrapping. */
@@ -379,7 +389,7 @@ const outerParts = new WeakMap<Float64Array, OuterPart | null>();
 
 function outerPart(outer: Float64Array, triangles: number): OuterPart | null {
   const n = outer.length / 2;
-  const w: Work = { xy: outer, eps: 0, faces: new Uint32Array(3 * triangles), at: 0, area: 0 };
+  const w = work(outer, new Uint32Array(3 * triangles), 0, 0, 0);
   const ring = walkRing(w, 0, n);
   if (!ring || !(ring.area > 0)) return null;
   w.eps = 1e-12 * ring.hi;
@@ -422,7 +432,7 @@ export function capTriangles(outer: Float64Array, hole: Float64Array | null): Ui
     xy.set(outer);
     xy.set(hole, outer.length);
   }
-  const w: Work = { xy, eps, faces: new Uint32Array(3 * count), at: part.faces.length, area: part.area };
+  const w = work(xy, new Uint32Array(3 * count), part.faces.length, part.area, eps);
   w.faces.set(part.faces);
   let region = part.ringArea;
   if (hole) {
