@@ -7,7 +7,8 @@
 // each other never reach the view, and the run measures nothing but the typing.
 // With a git revision given, that revision's page is measured in the same run, the two in turn.
 // Besides the long tasks the page itself sees, Chromium's trace gives each task's CPU time on the
-// page's thread, which a loaded machine does not stretch.
+// page's thread, which a loaded machine does not stretch, and the longest tasks of the run whatever
+// their length, so that two trees without a long task can still be told apart.
 // Run: npx tsx bench/typingLongTasks.bench.ts [revision]
 
 import { execFileSync } from 'node:child_process';
@@ -88,8 +89,8 @@ interface TraceEvent {
 }
 
 /**
- * The page thread's tasks over 50 ms as Chromium's trace has them, with the thread's own CPU time
- * in each: on a loaded machine a task's length grows with the wait for a core, its CPU time does not.
+ * The page thread's tasks as Chromium's trace has them, with the thread's own CPU time in each: on
+ * a loaded machine a task's length grows with the wait for a core, its CPU time does not.
  */
 async function tracedTasks(page: Page, run: () => Promise<void>): Promise<{ wall: number; cpu: number }[]> {
   const cdp = await page.context().newCDPSession(page);
@@ -108,7 +109,7 @@ async function tracedTasks(page: Page, run: () => Promise<void>): Promise<{ wall
   for (const t of tasks) counts.set(`${t.pid}:${t.tid}`, (counts.get(`${t.pid}:${t.tid}`) ?? 0) + 1);
   const busiest = [...counts].sort((a, b) => b[1] - a[1])[0]?.[0];
   return tasks
-    .filter((t) => `${t.pid}:${t.tid}` === busiest && (t.dur ?? 0) > 50_000)
+    .filter((t) => `${t.pid}:${t.tid}` === busiest)
     .map((t) => ({ wall: Math.round((t.dur ?? 0) / 1000), cpu: Math.round((t.tdur ?? 0) / 1000) }));
 }
 
@@ -149,11 +150,13 @@ try {
     }
   }
   for (const p of pages) {
-    for (const { observed, traced } of results.get(p.name)!) {
+    for (const { observed, traced: all } of results.get(p.name)!) {
+      const traced = all.filter((t) => t.wall > 50);
       const cpu = traced.map((t) => t.cpu);
       console.log(
         `${p.name.padEnd(10)} long tasks seen by the page: ${observed.length}, longest ${top(observed)} ms, in all ${sum(observed)} ms; ` +
-          `traced over 50 ms: ${traced.length}, longest ${top(traced.map((t) => t.wall))} ms, their CPU ${top(cpu)} ms, over 50 ms of CPU: ${cpu.filter((c) => c > 50).length}`,
+          `traced over 50 ms: ${traced.length}, longest ${top(traced.map((t) => t.wall))} ms, their CPU ${top(cpu)} ms, over 50 ms of CPU: ${all.filter((t) => t.cpu > 50).length}; ` +
+          `of all traced tasks the longest ${top(all.map((t) => t.wall))} ms, the most CPU ${top(all.map((t) => t.cpu))} ms`,
       );
     }
   }

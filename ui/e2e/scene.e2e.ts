@@ -111,19 +111,31 @@ describe('3D view in the editor', () => {
     assert.ok(moved, 'the turning train drew the same frame for ten seconds');
 
     // Sun 20 with planet 20 and ring 80 cannot be assembled.
-    await page.getByTestId('sun-1').fill('20');
-    await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /, 15_000);
-    // The last frames of the change may still come; then the picture holds.
-    let still = await sceneShot(page);
-    let changed = Infinity;
-    for (const deadline = Date.now() + 10_000; changed > 0 && Date.now() < deadline; ) {
-      await page.waitForTimeout(1200);
-      const stillLater = await sceneShot(page);
-      changed = differingPixels(still, stillLater, 0);
-      still = stillLater;
-    }
-    assert.equal(changed, 0, 'the train kept moving while it cannot be assembled');
+    const stillAfter = async (count: string) => {
+      await page.getByTestId('sun-1').fill(count);
+      await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /, 15_000);
+      // The last frames of the change may still come, and a still picture is drawn sharp after two
+      // seconds; then the picture holds.
+      await page.waitForTimeout(2500);
+      let still = await sceneShot(page);
+      let changed = Infinity;
+      for (const deadline = Date.now() + 10_000; changed > 0 && Date.now() < deadline; ) {
+        await page.waitForTimeout(1200);
+        const stillLater = await sceneShot(page);
+        changed = differingPixels(still, stillLater, 0);
+        still = stillLater;
+      }
+      assert.equal(changed, 0, 'the train kept moving while it cannot be assembled');
+      return still;
+    };
+    const still = await stillAfter('20');
     assert.ok(drawnShare(still, background) > 0.05, 'the train that stands still is still drawn');
+    // A count that changes the train starts every part again from its phase, however far the parts
+    // had turned: stopped again after turning a while, the train stands exactly as before.
+    await page.getByTestId('sun-1').fill('24');
+    await waitForText(page.getByTestId('sun-1'), '24');
+    await page.waitForTimeout(2000);
+    assert.equal(differingPixels(still, await stillAfter('20'), 0), 0, 'the stopped train stood otherwise than the first time');
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });

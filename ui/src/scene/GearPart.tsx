@@ -49,7 +49,7 @@ export function GearPart({
   applyTrochoidFillet = false,
 }: GearPartProps) {
   const spin = useRef<Group>(null);
-  useTurning(spin, localOmega, resetOn, 'part');
+  useTurning(spin, localOmega, resetOn);
   const { moduleMm, extrudeDepth, interferenceK: K, appearance } = settings;
   const H = thickness * extrudeDepth;
   const recess = rimRecessOf({ teeth, rVisual, moduleMm, extrudeDepth, thickness, holeRadius, rimInnerReferenceShaftOuterRadius });

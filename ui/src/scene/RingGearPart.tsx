@@ -40,7 +40,7 @@ export function RingGearPart({
   applyTrochoidFillet = false,
 }: RingGearPartProps) {
   const spin = useRef<Group>(null);
-  useTurning(spin, localOmega, resetOn, 'part');
+  useTurning(spin, localOmega, resetOn);
   const { moduleMm, extrudeDepth, appearance } = settings;
   const { geometries, outerRadius } = usePartSolids(ringSolidsRequest(settings, { teeth, helixAngleRad, backlashOverride, applyTrochoidFillet }));
   const solid = geometries[0];

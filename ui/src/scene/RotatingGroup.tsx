@@ -11,6 +11,6 @@ export interface RotatingGroupProps {
 /** Turns its children about z at `omega` on the scene clock; a new `resetOn` starts at 0 again. */
 export function RotatingGroup({ omega, resetOn, children }: RotatingGroupProps) {
   const ref = useRef<Group>(null);
-  useTurning(ref, omega, resetOn, 'group');
+  useTurning(ref, omega, resetOn);
   return <group ref={ref}>{children}</group>;
 }

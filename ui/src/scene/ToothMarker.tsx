@@ -37,7 +37,7 @@ export function ToothMarker({
   opacity = 1,
 }: ToothMarkerProps) {
   const spin = useRef<Group>(null);
-  useTurning(spin, localOmega, resetToken, 'part');
+  useTurning(spin, localOmega, resetToken);
   const { moduleMm, extrudeDepth, interferenceK, appearance } = settings;
   // Every marker draws the same disc, and those of one colour the same material.
   const [disc] = useSharedDisposables('tooth marker disc', () => [new CircleGeometry(markerRadius, 32)]);

@@ -2,13 +2,10 @@
 import { useFrame, useThree } from '@react-three/fiber';
 import { useLayoutEffect, useRef, type RefObject } from 'react';
 import type { Object3D } from 'three';
-import { advanceGroup, advanceTurn, newTurnState, restartTurn } from '../sceneLogic/turning';
+import { advanceTurn, newTurnState, restartTurn } from '../sceneLogic/turning';
 
-/**
- * `mode` "part" keeps (t0, θ0, ω0) so a new rate continues from the current angle; "group"
- * integrates the rate frame by frame. A new `resetKey` starts again at angle 0.
- */
-export function useTurning(ref: RefObject<Object3D | null>, omega: number, resetKey: unknown, mode: 'part' | 'group'): void {
+/** A new rate continues from the current angle; a new `resetKey` starts again at angle 0. */
+export function useTurning(ref: RefObject<Object3D | null>, omega: number, resetKey: unknown): void {
   const state = useRef(newTurnState());
   const rate = useRef(omega);
   rate.current = omega;
@@ -22,6 +19,6 @@ export function useTurning(ref: RefObject<Object3D | null>, omega: number, reset
     const obj = ref.current;
     if (!obj) return;
     const now = clock.elapsedTime;
-    obj.rotation.z = mode === 'part' ? advanceTurn(state.current, now, rate.current) : advanceGroup(state.current, now, rate.current);
+    obj.rotation.z = advanceTurn(state.current, now, rate.current);
   });
 }

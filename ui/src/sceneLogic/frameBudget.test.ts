@@ -25,12 +25,12 @@ describe('the frame budget', () => {
   it.each([
     // A GPU: frames of 2 ms stay at full resolution and the display's rate.
     { machine: 'fast', costs: [2, 2, 2], scale: [1, 1, 1] },
-    // Software drawing at 30 ms: the resolution steps down to half, one step per batch.
-    { machine: 'slow', costs: [30, 30, 30, 30], scale: [0.75, 0.5, 0.5, 0.5] },
+    // Software drawing at 30 ms: 0.75 would still want 84 ms, so the resolution goes down to half at once.
+    { machine: 'slow', costs: [30, 30, 30, 30], scale: [0.5, 0.5, 0.5, 0.5] },
     // 12 ms: a lower rate is enough (12 / 0.2 = 60 ms > 41.7 ms floor, so one step down).
     { machine: 'middling', costs: [12, 12, 12], scale: [0.75, 0.75, 0.75] },
     // Slow, then fast again: back to full resolution, one step at a time.
-    { machine: 'slow then fast', costs: [30, 30, 2, 2, 2], scale: [0.75, 0.5, 0.75, 1, 1] },
+    { machine: 'slow then fast', costs: [30, 30, 2, 2, 2], scale: [0.5, 0.5, 0.75, 1, 1] },
   ])('on a $machine machine picks the resolutions $scale', ({ costs, scale }) => {
     expect(scales(run(costs))).toEqual(scale);
   });

@@ -50,9 +50,12 @@ function median(xs: readonly number[]): number {
 
 /**
  * The next budget from the frame costs measured under the current one. A frame's cost is taken to
- * follow its pixel count (the square of the scale). Resolution goes down one step when even the
- * floor rate would spend more than the duty; it goes up one step only when the larger frames would
- * still fit the floor rate with room to spare, so the choice does not swing back and forth.
+ * follow its pixel count (the square of the scale). When even the floor rate would spend more than
+ * the duty, the resolution goes down at once to the first scale whose frames fit the floor rate
+ * (or the lowest): each change of resolution reallocates the canvas, which on a machine without a
+ * GPU holds the page for a twentieth of a second or more. It goes up one step only when the larger
+ * frames would still fit the floor rate with room to spare, so the choice does not swing back and
+ * forth.
  */
 export function nextFrameBudget(
   current: FrameBudget,
@@ -67,9 +70,11 @@ export function nextFrameBudget(
   const wanted = (c: number) => c / duty;
   let scaledCost = cost;
   if (wanted(cost) > settings.floorRateMs && index < scales.length - 1) {
-    const next = scales[index + 1];
-    scaledCost = cost * (next / scales[index]) ** 2;
-    index += 1;
+    const from = scales[index];
+    do {
+      index += 1;
+      scaledCost = cost * (scales[index] / from) ** 2;
+    } while (wanted(scaledCost) > settings.floorRateMs && index < scales.length - 1);
   } else if (index > 0) {
     const up = scales[index - 1];
     const upCost = cost * (up / scales[index]) ** 2;

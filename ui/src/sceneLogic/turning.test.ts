@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { advanceGroup, advanceTurn, newTurnState, restartTurn } from './turning';
+import { advanceTurn, newTurnState, restartTurn } from './turning';
 
 describe('turning parts', () => {
   it('starts at 0 on its first frame and turns at its rate after', () => {
@@ -27,13 +27,20 @@ describe('turning parts', () => {
     expect(advanceTurn(s, 7, 1)).toBeCloseTo(1);
   });
 
-  it('integrates a group over each frame step, forgetting the time on a restart', () => {
-    const g = newTurnState();
-    expect(advanceGroup(g, 10, 1)).toBe(0);
-    expect(advanceGroup(g, 11, 1)).toBeCloseTo(1);
-    expect(advanceGroup(g, 12, 3)).toBeCloseTo(4);
-    restartTurn(g);
-    expect(advanceGroup(g, 20, 3)).toBe(0);
-    expect(advanceGroup(g, 21, 3)).toBeCloseTo(3);
+  // A member inside a turning group turns at the group's rate plus its own; a coupled member of
+  // another stage at the same absolute rate must stand at the same absolute angle on every frame.
+  // Frames: [time, group rate, absolute rate]; no frame is drawn while the train stands still.
+  it.each([
+    ['a change of speed', [[0, 1, 3], [0.5, 1, 3], [1, 2, -1], [1.5, 2, -1], [2, 2, -1]]],
+    ['standing still, then moving again after a wait', [[0, 1, 3], [1, 1, 3], [1.2, 0, 0], [9, 2, 5], [9.5, 2, 5]]],
+    ['frames at uneven steps with the rates changing at each', [[0, 0.3, 0.1], [0.01, -2, 4], [0.5, 1, 1], [3, 0, 2], [3.02, 5, -5]]],
+  ] as const)('keep coupled members in frames of different rates together through %s', (_name, frames) => {
+    const group = newTurnState();
+    const inGroup = newTurnState();
+    const alone = newTurnState();
+    for (const [t, groupRate, rate] of frames) {
+      const nested = advanceTurn(group, t, groupRate) + advanceTurn(inGroup, t, rate - groupRate);
+      expect(nested).toBeCloseTo(advanceTurn(alone, t, rate), 12);
+    }
   });
 });

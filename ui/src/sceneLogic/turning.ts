@@ -19,7 +19,13 @@ export function restartTurn(state: TurnState): void {
   state.angle = 0;
 }
 
-/** Gears, rings and markers: the angle is θ0 + ω0 × (now − t0), rebased whenever the rate changes. */
+/**
+ * Gears, rings, markers and the groups they sit in: the angle is θ0 + ω0 × (now − t0), rebased
+ * whenever the rate changes. Groups follow the same rule as the parts in them: a group that took a
+ * new rate back to its previous frame would leave its coupled members behind at every change of
+ * speed, and by the whole wait when the train moves again after standing still (no frames are drawn
+ * meanwhile).
+ */
 export function advanceTurn(state: TurnState, now: number, omega: number): number {
   const rate = Number.isFinite(omega) ? omega : 0;
   if (!state.started) {
@@ -36,18 +42,5 @@ export function advanceTurn(state: TurnState, now: number, omega: number): numbe
     state.omega0 = rate;
   }
   state.angle = state.theta0 + state.omega0 * (now - state.t0);
-  return state.angle;
-}
-
-/** Rotating groups: integrate the rate over each frame's step. */
-export function advanceGroup(state: TurnState, now: number, omega: number): number {
-  const rate = Number.isFinite(omega) ? omega : 0;
-  if (!state.started) {
-    state.started = true;
-    state.t0 = now;
-    return state.angle;
-  }
-  state.angle += rate * (now - state.t0);
-  state.t0 = now;
   return state.angle;
 }
