@@ -1,53 +1,27 @@
 // The gear and ring solids the parts draw, held to those three.js's ExtrudeGeometry built before:
-// the same triangles in the same order, the same vertex positions, the same flat normals. The
-// solids now share their points through an index and carry no normals (their materials shade
-// them flat), so they are compared as loose triangles with the normals three.js gives those.
-import { BufferAttribute, BufferGeometry } from 'three';
-import { describe, expect, it } from 'vitest';
+// the same walls triangle for triangle (positions and flat normals), and caps that tile the same
+// region from the same points, facing the same way, closing the solid with the walls; the same
+// bounds and volume. The solids share their points through an index and carry no normals (their
+// materials shade them flat), so they are compared as loose triangles with the normals three.js
+// gives those.
+import { ShapeUtils } from 'three';
+import { describe, expect, it, vi } from 'vitest';
 import { exampleIds } from '../editor/examples';
+import { forgetKept } from '../geometry/solids/extrusion';
 import { buildPartSolids, partSolidsKey, type PartSolidsRequest } from '../geometry/solids/partSolids';
-import type { SolidArrays } from '../geometry/solids/extrusion';
 import { flatRingBefore, partSolidsBefore as before } from '../geometry/solids/testFixtures/extrudedSolidsBefore';
+import { surfaceFaults } from '../geometry/solids/testFixtures/surfaceFaults';
 import { flatRingArrays } from '../geometry/solids/tubeGeometry';
 import { trainRequests } from './testFixtures/trainSolids';
 
-const worstGap = (a: ArrayLike<number>, b: ArrayLike<number>) => {
-  let worst = 0;
-  for (let i = 0; i < a.length; i++) worst = Math.max(worst, Math.abs(a[i] - b[i]));
-  return worst;
-};
-
-/** The solid's triangles one by one, and the flat normal of each at its corners. */
-function looseTriangles(s: SolidArrays): { position: ArrayLike<number>; normal: ArrayLike<number> } {
-  const indexed = new BufferGeometry();
-  indexed.setAttribute('position', new BufferAttribute(s.position, 3));
-  indexed.setIndex(new BufferAttribute(s.index, 1));
-  const loose = indexed.toNonIndexed();
-  loose.computeVertexNormals();
-  return { position: loose.getAttribute('position').array, normal: loose.getAttribute('normal').array };
-}
-
-/** How the new solids differ from the old ones; all zero or within float noise when they agree. */
-function differences(r: PartSolidsRequest) {
+/** How the new solids differ from the old ones: nothing when they show the same surfaces. */
+function differences(r: PartSolidsRequest): string[] {
   const now = buildPartSolids(r);
   const then = before(r);
-  return {
-    solids: now.solids.length - then.solids.length,
-    outerRadius: now.outerRadius - then.outerRadius,
-    parts: now.solids.map((indexed: SolidArrays, i) => {
-      const s = looseTriangles(indexed);
-      const old = then.solids[i];
-      const oldPos = old.getAttribute('position').array;
-      const oldNormal = old.getAttribute('normal')?.array ?? new Float32Array(0);
-      return {
-        vertices: s.position.length - oldPos.length,
-        groups: JSON.stringify(indexed.groups) === JSON.stringify(old.groups.flatMap((g) => [g.start, g.count, g.materialIndex])),
-        // Relative to a tooth's size, the module.
-        position: s.position.length === oldPos.length ? worstGap(s.position, oldPos) / r.moduleMm : Infinity,
-        normal: s.normal.length === oldNormal.length ? worstGap(s.normal, oldNormal) : Infinity,
-      };
-    }),
-  };
+  if (now.solids.length !== then.solids.length) return [`${now.solids.length} solids against ${then.solids.length} before`];
+  const faults = now.solids.flatMap((s, i) => surfaceFaults(s, then.solids[i], r.moduleMm).map((f) => `solid ${i}: ${f}`));
+  if (now.outerRadius !== then.outerRadius) faults.push(`outer radius ${now.outerRadius} against ${then.outerRadius} before`);
+  return faults;
 }
 
 function expectSame(requests: PartSolidsRequest[]) {
@@ -58,18 +32,50 @@ function expectSame(requests: PartSolidsRequest[]) {
     if (seen.has(key)) continue;
     seen.add(key);
     const d = differences(r);
-    const bad =
-      d.solids !== 0 ||
-      d.outerRadius !== 0 ||
-      d.parts.some((p) => p.vertices !== 0 || !p.groups || !(p.position <= 1e-9) || !(p.normal <= 1e-6));
-    if (bad) failures.push(`${key}: ${JSON.stringify(d)}`);
+    if (d.length > 0) failures.push(`${key}: ${d.join('; ')}`);
   }
   expect(failures).toEqual([]);
   return seen.size;
 }
 
-
 const deg = (d: number) => (d * Math.PI) / 180;
+
+// Pressure angle, helix angle and backlash: both helix signs, with and without backlash.
+const profiles = [
+  [14.5, -20, 0],
+  [20, 0, 0.15],
+  [25, 15, 0],
+  [25, -8, 0.15],
+] as const;
+
+const grid = (teeth: number): PartSolidsRequest[] =>
+  profiles.flatMap(([pressure, helix, backlash]): PartSolidsRequest[] => [
+    {
+      kind: 'gear',
+      teeth,
+      moduleMm: 1.5,
+      pressureAngleRad: deg(pressure),
+      extrudeDepth: 10,
+      boreMm: teeth > 20 ? 4 : 0,
+      helixAngleRad: deg(helix),
+      backlash,
+      undercut: teeth < 20,
+      K: 1,
+      recess: teeth > 20 ? { capDepthMm: 1.2, innerEdgeMm: 6, outerEdgeMm: teeth * 0.55 } : null,
+    },
+    {
+      kind: 'ring',
+      teeth: teeth * 2,
+      moduleMm: 1.5,
+      pressureAngleRad: deg(pressure),
+      extrudeDepth: 8,
+      backlash,
+      ringThickness: 4,
+      wideTipFillets: teeth === 31,
+      K: 1,
+      helixAngleRad: deg(-helix),
+    },
+  ]);
 
 describe('gear and ring solids', () => {
   it.each(['default', ...exampleIds])(
@@ -82,48 +88,55 @@ describe('gear and ring solids', () => {
     120_000,
   );
 
-  // Pressure angle, helix angle and backlash: both helix signs, with and without backlash.
-  const profiles = [
-    [14.5, -20, 0],
-    [20, 0, 0.15],
-    [25, 15, 0],
-    [25, -8, 0.15],
-  ] as const;
   // The builds of the extrusion are slow on a busy machine; this is no timing.
   it.each([12, 31, 64])(
     'are those the extrusion built before for %i teeth over pressure angles, helices of both signs and backlash',
     (teeth) => {
-      const requests: PartSolidsRequest[] = profiles.flatMap(([pressure, helix, backlash]): PartSolidsRequest[] => [
-        {
-          kind: 'gear',
-          teeth,
-          moduleMm: 1.5,
-          pressureAngleRad: deg(pressure),
-          extrudeDepth: 10,
-          boreMm: teeth > 20 ? 4 : 0,
-          helixAngleRad: deg(helix),
-          backlash,
-          undercut: teeth < 20,
-          K: 1,
-          recess: teeth > 20 ? { capDepthMm: 1.2, innerEdgeMm: 6, outerEdgeMm: teeth * 0.55 } : null,
-        },
-        {
-          kind: 'ring',
-          teeth: teeth * 2,
-          moduleMm: 1.5,
-          pressureAngleRad: deg(pressure),
-          extrudeDepth: 8,
-          backlash,
-          ringThickness: 4,
-          wideTipFillets: teeth === 31,
-          K: 1,
-          helixAngleRad: deg(-helix),
-        },
-      ]);
+      const requests = grid(teeth);
       expect(expectSame(requests)).toBe(requests.length);
     },
     120_000,
   );
+
+  // Where the fast triangulation of the caps is at its edges, or leaves a cap to three.js's.
+  it('are those the extrusion built before for bores just under the root, undercut, few and many teeth and thin rings', () => {
+    const gear = (teeth: number, boreMm: number, undercut = false): PartSolidsRequest => ({
+      kind: 'gear',
+      teeth,
+      moduleMm: 2,
+      pressureAngleRad: deg(20),
+      extrudeDepth: 6,
+      boreMm,
+      helixAngleRad: deg(12),
+      backlash: 0,
+      undercut,
+      K: 1,
+      recess: teeth >= 12 ? { capDepthMm: 1, innerEdgeMm: teeth / 4, outerEdgeMm: teeth * 2 } : null,
+    });
+    const ring = (teeth: number, ringThickness: number): PartSolidsRequest => ({
+      kind: 'ring',
+      teeth,
+      moduleMm: 1,
+      pressureAngleRad: deg(20),
+      extrudeDepth: 5,
+      backlash: 0,
+      ringThickness,
+      wideTipFillets: false,
+      K: 1,
+      helixAngleRad: 0,
+    });
+    const requests = [gear(12, 100), gear(6, 100), gear(3, 100), gear(3, 0), gear(9, 0.5, true), gear(300, 20), ring(60, 0.01), ring(3, 2), ring(400, 1)];
+    expect(expectSame(requests)).toBe(requests.length);
+  }, 120_000);
+
+  it('take the fast triangulation for the caps of every example and the counts above', () => {
+    const general = vi.spyOn(ShapeUtils, 'triangulateShape');
+    forgetKept();
+    for (const train of ['default', ...exampleIds]) for (const r of trainRequests(train)) buildPartSolids(r);
+    for (const teeth of [12, 31, 64]) for (const r of grid(teeth)) buildPartSolids(r);
+    expect(general).not.toHaveBeenCalled();
+    general.mockRestore();
+  });
 
   it('are empty for inputs that give no outline, as before', () => {
     const bad: PartSolidsRequest[] = [
@@ -141,13 +154,7 @@ describe('gear and ring solids', () => {
       [5, 4, 2, 48, 1],
       [10.25, 11.5, 1.6, 96, -0.8],
     ]) {
-      const now = looseTriangles(flatRingArrays(inner, outer, depth, curve, z));
-      const then = flatRingBefore(inner, outer, depth, curve, z);
-      const pos = then.getAttribute('position').array;
-      const normal = then.getAttribute('normal').array;
-      expect([now.position.length, now.normal.length]).toEqual([pos.length, normal.length]);
-      expect(worstGap(now.position, pos)).toBe(0);
-      expect(worstGap(now.normal, normal)).toBeLessThanOrEqual(1e-6);
+      expect(surfaceFaults(flatRingArrays(inner, outer, depth, curve, z), flatRingBefore(inner, outer, depth, curve, z), 1)).toEqual([]);
     }
   });
 });

@@ -7,6 +7,7 @@
 // these solids shade each face flat from its triangle. The outline's cap is triangulated once per
 // outline and reused.
 import { BufferAttribute, BufferGeometry, ShapeUtils, Vector2, type Shape } from 'three';
+import { capTriangles } from './capTriangles';
 
 /** A cap: its points (outer contour first, clockwise, then the holes), their rings and triangles. */
 export interface ExtrusionCap {
@@ -21,61 +22,107 @@ export interface ExtrusionCap {
 /** The triangulated cap of `shape`, its curves cut as the extrusion of `curveSegments` cuts them. */
 export function capOfShape(shape: Shape, curveSegments: number): ExtrusionCap {
   const points = shape.extractPoints(curveSegments);
-  return capOfRings(points.shape, points.holes);
+  return capOfRings(polygonRing(points.shape), points.holes.map((h) => polygonRing(h)));
 }
 
 /**
- * The points of a closed polygon as a shape of them gives them to the extrusion: without repeats of
- * the point before.
+ * The points of a closed polygon as a shape of them gives them to the extrusion, as x, y pairs:
+ * without repeats of the point before. `backwards` takes the points in reverse order.
  */
-export function polygonRing(points: readonly { x: number; y: number }[]): Vector2[] {
-  const ring: Vector2[] = [];
-  let last: Vector2 | undefined;
-  for (const p of points) {
-    if (last && last.x === p.x && last.y === p.y) continue;
-    last = new Vector2(p.x, p.y);
-    ring.push(last);
+export function polygonRing(points: readonly { x: number; y: number }[], backwards = false): Float64Array {
+  const ring = new Float64Array(points.length * 2);
+  let at = 0;
+  for (let k = 0; k < points.length; k++) {
+    const p = points[backwards ? points.length - 1 - k : k];
+    if (at > 0 && ring[at - 2] === p.x && ring[at - 1] === p.y) continue;
+    ring[at++] = p.x;
+    ring[at++] = p.y;
   }
-  return ring;
+  return at === ring.length ? ring : ring.slice(0, at);
 }
 
 /**
  * The points of a full circle about the origin as a path's `absarc` from angle 0 gives them to the
- * extrusion of `curveSegments`, counter-clockwise or clockwise, float for float.
+ * extrusion of `curveSegments`, counter-clockwise or clockwise, float for float, as x, y pairs.
  */
-export function circleRing(radius: number, clockwise: boolean, curveSegments: number): Vector2[] {
+export function circleRing(radius: number, clockwise: boolean, curveSegments: number): Float64Array {
   const divisions = curveSegments * 2;
   const turn = clockwise ? -Math.PI * 2 : Math.PI * 2;
-  const ring: Vector2[] = [];
-  let last: Vector2 | undefined;
+  const ring = new Float64Array((divisions + 1) * 2);
+  let at = 0;
   for (let d = 0; d <= divisions; d++) {
     const angle = 0 + (d / divisions) * turn;
     const x = 0 + radius * Math.cos(angle);
     const y = 0 + radius * Math.sin(angle);
-    if (last && last.x === x && last.y === y) continue;
-    last = new Vector2(x, y);
-    ring.push(last);
+    if (at > 0 && ring[at - 2] === x && ring[at - 1] === y) continue;
+    ring[at++] = x;
+    ring[at++] = y;
   }
-  return ring;
+  return at === ring.length ? ring : ring.slice(0, at);
 }
 
-/** The triangulated cap of an outer contour and its holes, as `capOfShape` gives it for their shape. */
-export function capOfRings(contour: Vector2[], holes: Vector2[][]): ExtrusionCap {
-  if (!ShapeUtils.isClockWise(contour)) {
-    contour = contour.reverse();
-    for (let h = 0; h < holes.length; h++) if (ShapeUtils.isClockWise(holes[h])) holes[h] = holes[h].reverse();
+// ShapeUtils.isClockWise of the ring's points, summed in the same order.
+function isClockWise(ring: Float64Array): boolean {
+  const n = ring.length / 2;
+  let a = 0;
+  for (let p = n - 1, q = 0; q < n; p = q++) a += ring[2 * p] * ring[2 * q + 1] - ring[2 * q] * ring[2 * p + 1];
+  return a * 0.5 < 0;
+}
+
+function reversed(ring: Float64Array): Float64Array {
+  const out = new Float64Array(ring.length);
+  for (let i = 0, j = ring.length - 2; j >= 0; i += 2, j -= 2) {
+    out[i] = ring[j];
+    out[i + 1] = ring[j + 1];
   }
-  // Also drops each ring's repeated end point.
-  const faces = ShapeUtils.triangulateShape(contour, holes);
-  const rings = [contour.length, ...holes.map((h) => h.length)];
+  return out;
+}
+
+const vectors = (ring: Float64Array) => Array.from({ length: ring.length / 2 }, (_, i) => new Vector2(ring[2 * i], ring[2 * i + 1]));
+
+const withoutRepeatedEnd = (r: Float64Array) => {
+  const l = r.length;
+  return l > 4 && r[l - 2] === r[0] && r[l - 1] === r[1] ? r.subarray(0, l - 2) : r;
+};
+
+// The cap of rings already turned and without repeated end points, given their triangles.
+function capOf(all: Float64Array[], faces: Uint32Array): ExtrusionCap {
+  const rings = all.map((r) => r.length / 2);
   const xy = new Float64Array(rings.reduce((a, n) => a + n, 0) * 2);
-  let at = 0;
-  for (const ring of [contour, ...holes]) {
-    for (const p of ring) {
-      xy[at++] = p.x;
-      xy[at++] = p.y;
-    }
+  for (let r = 0, at = 0; r < all.length; at += all[r++].length) xy.set(all[r], at);
+  return { xy, rings, faces };
+}
+
+// The fast way's cap, or null where it cannot prove one. It only tiles a clockwise contour: one
+// that the turning below leaves as it is.
+function fastCap(contour: Float64Array, holes: Float64Array[]): ExtrusionCap | null {
+  if (holes.length > 1) return null;
+  const all = [contour, ...holes].map(withoutRepeatedEnd);
+  const faces = capTriangles(all[0], all[1] ?? null);
+  return faces && capOf(all, faces);
+}
+
+/**
+ * The triangulated cap of an outer contour and its holes (x, y pairs), as `capOfShape` gives it
+ * for their shape: the contour turned clockwise (and then the holes counter-clockwise), without
+ * repeated end points. A contour and at most one hole take the fast way of `capTriangles` where
+ * it can prove its answer, the others three.js's triangulation.
+ */
+export function capOfRings(contour: Float64Array, holes: Float64Array[]): ExtrusionCap {
+  const given = fastCap(contour, holes);
+  if (given) return given;
+  if (!isClockWise(contour)) {
+    contour = reversed(contour);
+    holes = holes.map((h) => (isClockWise(h) ? reversed(h) : h));
+    const turned = fastCap(contour, holes);
+    if (turned) return turned;
   }
+  // Three.js drops the repeated end points itself.
+  const faces = flatFaces(ShapeUtils.triangulateShape(vectors(contour), holes.map(vectors)));
+  return capOf([contour, ...holes].map(withoutRepeatedEnd), faces);
+}
+
+function flatFaces(faces: number[][]): Uint32Array {
   const flat = new Uint32Array(faces.length * 3);
   for (let i = 0; i < faces.length; i++) {
     const f = faces[i];
@@ -83,7 +130,7 @@ export function capOfRings(contour: Vector2[], holes: Vector2[][]): ExtrusionCap
     flat[3 * i + 1] = f[1];
     flat[3 * i + 2] = f[2];
   }
-  return { xy, rings, faces: flat };
+  return flat;
 }
 
 // Kept for the last few distinct inputs: the copies of a planet, equal gears of other stages and a

@@ -2,7 +2,18 @@
 import type { BufferGeometry } from 'three';
 import { buildToothOutline, roundContourVertices, type ToothOutline } from '../outline/toothOutline';
 import { limitBoreToRoot } from '../viewDimensions';
-import { capOfRings, circleRing, emptySolidArrays, extrudeCap, geometryOfArrays, keeper, keptCaps, polygonRing, type SolidArrays } from './extrusion';
+import {
+  capOfRings,
+  circleRing,
+  emptySolidArrays,
+  extrudeCap,
+  geometryOfArrays,
+  keeper,
+  keptCaps,
+  polygonRing,
+  type ExtrusionCap,
+  type SolidArrays,
+} from './extrusion';
 
 /**
  * Steps along the depth are there so a helical twist bends the flanks smoothly; a few dozen
@@ -88,11 +99,35 @@ export function gearSolidArrays(
   // and tooth spaces.
   const bore = limitBoreToRoot(boreRadius, outline.rootRadius);
   const segments = curveResolution(curveSegments);
-  const cap = keptCaps(['gear', ...outlineArgs, bore, segments].map(String).join('|'), () =>
-    capOfRings(polygonRing(outline.points), bore > 0 ? [circleRing(bore, false, segments)] : []),
-  );
+  const cap = keptCaps(['gear', ...outlineArgs, bore, segments].map(String).join('|'), () => gearCap(outline, bore, segments));
   const steps = extrudeSteps(depth, outline.points.length, twisted);
   return { arrays: extrudeCap(cap, { depth, steps, ...placement }), rp: outline.pitchRadius };
+}
+
+// One ring of points per outline, so that the caps of one outline (a gear's and its rim
+// recess's) share what their triangulation works out for it.
+const outlineRings = new WeakMap<ToothOutline, Float64Array>();
+
+/** A gear's cap: its outline, with a bore of `bore` (none when 0) cut into `2 · segments`. */
+export function gearCap(outline: ToothOutline, bore: number, segments: number): ExtrusionCap {
+  let ring = outlineRings.get(outline);
+  if (!ring) {
+    ring = polygonRing(outline.points);
+    outlineRings.set(outline, ring);
+  }
+  return capOfRings(ring, bore > 0 ? [circleRing(bore, false, segments)] : []);
+}
+
+/** A ring's cap: a round of radius `outerRadius` about the outline of its internal teeth. */
+export function ringCap(outline: ToothOutline, outerRadius: number): ExtrusionCap {
+  const n = roundContourVertices(outerRadius);
+  const outer: { x: number; y: number }[] = [];
+  for (let i = 0; i < n; i++) {
+    const a = (2 * Math.PI * i) / n;
+    outer.push({ x: outerRadius * Math.cos(a), y: outerRadius * Math.sin(a) });
+  }
+  // Clockwise, as the cap takes it.
+  return capOfRings(polygonRing(outer, true), [polygonRing(outline.points, true)]);
 }
 
 export function buildGearGeometry(...args: Parameters<typeof gearSolidArrays>): GearSolid {
@@ -106,11 +141,13 @@ export function annulusArrays(innerRadius: number, outerRadius: number, depth: n
     return emptySolidArrays();
   }
   const hole = Number.isFinite(innerRadius) && innerRadius > 0 && innerRadius < outerRadius;
-  const cap = keptCaps(['annulus', outerRadius, hole ? innerRadius : 0].map(String).join('|'), () =>
-    capOfRings(circleRing(outerRadius, false, 64), hole ? [circleRing(innerRadius, false, 64)] : []),
-  );
+  const cap = keptCaps(['annulus', outerRadius, hole ? innerRadius : 0].map(String).join('|'), () => annulusCap(outerRadius, hole ? innerRadius : 0));
   return extrudeCap(cap, { depth, steps: 1, ...placement });
 }
+
+/** A flat ring's cap, its circles cut into 128; no hole when `innerRadius` is 0. */
+export const annulusCap = (outerRadius: number, innerRadius: number): ExtrusionCap =>
+  capOfRings(circleRing(outerRadius, false, 64), innerRadius > 0 ? [circleRing(innerRadius, false, 64)] : []);
 
 export const buildAnnulusGeometry = (innerRadius: number, outerRadius: number, depth: number): BufferGeometry =>
   geometryOf(annulusArrays(innerRadius, outerRadius, depth));
@@ -156,14 +193,7 @@ export function ringSolidArrays(
     return { arrays: emptySolidArrays(), rp: outline.pitchRadius, outerRadius: Number.isFinite(R) ? R : 0 };
   }
   const n = roundContourVertices(R);
-  const cap = keptCaps(['ring', ...outlineArgs, R].map(String).join('|'), () => {
-    const outer: { x: number; y: number }[] = [];
-    for (let i = 0; i < n; i++) {
-      const a = (2 * Math.PI * i) / n;
-      outer.push({ x: R * Math.cos(a), y: R * Math.sin(a) });
-    }
-    return capOfRings(polygonRing(outer), [polygonRing([...outline.points].reverse())]);
-  });
+  const cap = keptCaps(['ring', ...outlineArgs, R].map(String).join('|'), () => ringCap(outline, R));
   const steps = extrudeSteps(depth, n + outline.points.length, twisted);
   const arrays = extrudeCap(cap, { depth, steps, ...placement(outline.pitchRadius) });
   return { arrays, rp: outline.pitchRadius, outerRadius: R };
