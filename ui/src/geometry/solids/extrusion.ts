@@ -6,7 +6,7 @@
 // extrusion's loose triangles; there are no normals or texture coordinates, as the materials of
 // these solids shade each face flat from its triangle. The outline's cap is triangulated once per
 // outline and reused.
-import { BufferAttribute, BufferGeometry, ShapeUtils, Vector2, type Shape } from 'three';
+import { BufferAttribute, BufferGeometry, ShapeUtils, Vector2 } from 'three';
 import { capTriangles } from './capTriangles';
 
 /** A cap: its points (outer contour first, clockwise, then the holes), their rings and triangles. */
@@ -17,12 +17,6 @@ export interface ExtrusionCap {
   rings: number[];
   /** Three point indices per triangle. */
   faces: Uint32Array;
-}
-
-/** The triangulated cap of `shape`, its curves cut as the extrusion of `curveSegments` cuts them. */
-export function capOfShape(shape: Shape, curveSegments: number): ExtrusionCap {
-  const points = shape.extractPoints(curveSegments);
-  return capOfRings(polygonRing(points.shape), points.holes.map((h) => polygonRing(h)));
 }
 
 /**
@@ -103,8 +97,8 @@ function fastCap(contour: Float64Array, holes: Float64Array[]): ExtrusionCap | n
 }
 
 /**
- * The triangulated cap of an outer contour and its holes (x, y pairs), as `capOfShape` gives it
- * for their shape: the contour turned clockwise (and then the holes counter-clockwise), without
+ * The triangulated cap of an outer contour and its holes (x, y pairs), as the extrusion of their
+ * shape lays it: the contour turned clockwise (and then the holes counter-clockwise), without
  * repeated end points. A contour and at most one hole take the fast way of `capTriangles` where
  * it can prove its answer, the others three.js's triangulation.
  */

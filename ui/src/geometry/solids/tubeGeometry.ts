@@ -8,7 +8,6 @@ export function flatRingArrays(innerRadius: number, outerRadius: number, depth: 
   const cap = keptCaps(['flat ring', outerRadius, hole ? innerRadius : 0, curveSegments].map(String).join('|'), () =>
     capOfRings(circleRing(outerRadius, false, curveSegments), hole ? [circleRing(innerRadius, true, curveSegments)] : []),
   );
-  // Moved after its normals are made, which leaves them as they are.
   return extrudeCap(cap, { depth, steps: 1, zOffset });
 }
 
