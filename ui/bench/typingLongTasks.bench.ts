@@ -16,8 +16,7 @@ import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { chooseExample, launchChromium, openEditor, startStaticServer, waitForText } from '../e2e/harness';
-import { frames } from '../e2e/sceneShots';
-import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
+import { countWorkerBuilds, frames, waitForView } from '../e2e/sceneShots';
 import { unpackRevision } from './revisionPage';
 
 const ui = resolve(fileURLToPath(new URL('.', import.meta.url)), '..');
@@ -49,34 +48,8 @@ await session.context.addInitScript(() => {
   for (const proto of [WebGL2RenderingContext.prototype, WebGLRenderingContext.prototype] as unknown as Record<string, unknown>[])
     for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements'])
       if (name in proto) proto[name] = () => undefined;
-  // Messages posted to the page's workers and not yet answered (any revision's page, without its help).
-  const post = Worker.prototype.postMessage as (this: Worker, ...args: unknown[]) => void;
-  const seen = new WeakSet<Worker>();
-  let waiting = 0;
-  Worker.prototype.postMessage = function (this: Worker, ...args: unknown[]) {
-    if (!seen.has(this)) {
-      seen.add(this);
-      this.addEventListener('message', () => (waiting = Math.max(0, waiting - 1)));
-    }
-    waiting += 1;
-    post.apply(this, args);
-  } as Worker['postMessage'];
-  (window as unknown as { workersWaiting: () => number }).workersWaiting = () => waiting;
 });
-/**
- * Until the view has the typed count: the typing delay has run out (the view gets the train then),
- * every build asked of a worker has answered, and ten frames have passed.
- */
-async function waitForView(page: Page) {
-  await page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), typedCommitDelayMs + 200);
-  await frames(page, 2);
-  const deadline = Date.now() + 60_000;
-  while (await page.evaluate(() => (window as unknown as { workersWaiting: () => number }).workersWaiting()) > 0) {
-    if (Date.now() > deadline) throw new Error('a worker never answered');
-    await frames(page, 1);
-  }
-  await frames(page, 10);
-}
+await countWorkerBuilds(session.context);
 interface TraceEvent {
   ph: string;
   name: string;

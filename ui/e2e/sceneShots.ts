@@ -1,7 +1,8 @@
 // Screenshots of the 3D view and what the scene tests read from them: how much is drawn, how much
 // of it carries a palette colour (by hue, since lighting changes brightness), and where.
 
-import type { Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
+import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
 import { decodePng, type RgbaImage } from './png';
 import { preferencesRecord } from './harness';
 
@@ -17,6 +18,43 @@ export async function frames(page: Page, count = 3): Promise<void> {
   await page.evaluate(async (n) => {
     for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(r));
   }, count);
+}
+
+/**
+ * Counts the builds posted to the pages' workers and not yet answered, for `waitForView`; added to
+ * a context before its pages open. It reads the page from outside, so any revision's page works.
+ */
+export async function countWorkerBuilds(context: BrowserContext): Promise<void> {
+  await context.addInitScript(() => {
+    const post = Worker.prototype.postMessage as (this: Worker, ...args: unknown[]) => void;
+    const seen = new WeakSet<Worker>();
+    let waiting = 0;
+    Worker.prototype.postMessage = function (this: Worker, ...args: unknown[]) {
+      if (!seen.has(this)) {
+        seen.add(this);
+        this.addEventListener('message', () => (waiting = Math.max(0, waiting - 1)));
+      }
+      waiting += 1;
+      post.apply(this, args);
+    } as Worker['postMessage'];
+    (window as unknown as { workersWaiting: () => number }).workersWaiting = () => waiting;
+  });
+}
+
+/**
+ * Until the view has a typed count: the typing delay has run out (the view gets the train then),
+ * every build asked of a worker has answered (counted by `countWorkerBuilds`), and ten frames have
+ * passed.
+ */
+export async function waitForView(page: Page): Promise<void> {
+  await page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), typedCommitDelayMs + 200);
+  await frames(page, 2);
+  const deadline = Date.now() + 60_000;
+  while (await page.evaluate(() => (window as unknown as { workersWaiting: () => number }).workersWaiting()) > 0) {
+    if (Date.now() > deadline) throw new Error('a worker never answered');
+    await frames(page, 1);
+  }
+  await frames(page, 10);
 }
 
 /**

@@ -2,11 +2,12 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Locator } from 'playwright-core';
 import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
-import { differingPixels, sceneShot } from './sceneShots';
+import { countWorkerBuilds, differingPixels, sceneShot, waitForView } from './sceneShots';
 
 let env: E2EEnvironment;
 before(async () => {
   env = await startEnvironment();
+  await countWorkerBuilds(env.session.context);
 });
 after(() => stopEnvironment(env));
 
@@ -30,9 +31,12 @@ describe('solids built in the worker', () => {
     // A ring of 300 teeth is one the worker builds; a stage that cannot be assembled stands still.
     await typeCount(ring, '300');
     await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /solidsWorker[^/]*\.js$/.test(e.name)));
+    // The part keeps showing its old ring until the worker's answer comes.
+    await waitForView(page);
     await page.getByTestId('action-front-view').dispatchEvent('click');
     const large = await sceneShot(page);
     await typeCount(ring, initial);
+    await waitForView(page);
     await page.getByTestId('action-front-view').dispatchEvent('click');
     assert.ok(differingPixels(large, await sceneShot(page)) > 1000, 'the view follows the ring from 300 teeth back to its first count');
     assert.deepEqual(pageErrors(page), []);
