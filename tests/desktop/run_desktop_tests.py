@@ -266,24 +266,34 @@ def start_video_app(ctx, name):
     return program
 
 
-def ask_for_video(ctx, seconds, format_steps):
-    """File > Save video, the duration typed and the format chosen by keys, then OK (Enter) and the
-    save dialog's proposed name taken as it is; answers the path the program will write."""
+def ask_for_video(ctx, seconds, video_format):
+    """File > Save video, the duration typed and the format ("AVI" or "WEBM") chosen by keys, then OK
+    (Enter) and the save dialog's proposed name taken as it is; answers the path the program will write."""
     choose_menu_item("File", "Save video")
     window = wait_for(lambda: ctx.display.titled(lambda t: t == "Save video"), 20, "the Save video window")[0]
     wait_page_drawn(ctx, window)
     # The main page sends the window its state twice (the answer to the window's request, and once it
-    # has opened the window), and each replaces the fields; what is typed is read back until it stays.
+    # has opened the window), and each replaces the fields: on a loaded machine the second can come
+    # seconds after the first. So both fields are set and read back until they have held a while.
     # The page's first field is the duration, the second the format (WEBM first, then AVI).
+    wanted = (str(seconds), f"Format {video_format}")
     keys_to(ctx, window[0], "Tab")
-    for _ in range(5):
-        keys_to(ctx, None, "ctrl+a", *str(seconds))
-        time.sleep(1.5)
-        if duration_field_text() == str(seconds):
+    for _ in range(6):
+        keys_to(ctx, None, "ctrl+a", *str(seconds), "Tab")
+        shown = video_fields()
+        if shown and shown[1] != wanted[1]:
+            keys_to(ctx, None, "Down" if video_format == "AVI" else "Up")
+        time.sleep(2.0)
+        if video_fields() == wanted:
             break
-    check(duration_field_text() == str(seconds), f"the duration field reads {duration_field_text()!r}")
-    keys_to(ctx, None, "Tab", *format_steps, "Return")
-    wait_for(lambda: not ctx.display.titled(lambda t: t == "Save video"), 10, "OK to close the Save video window")
+        keys_to(ctx, None, "shift+Tab")
+    check(video_fields() == wanted, f"the Save video window shows {video_fields()}, not {wanted}")
+    keys_to(ctx, None, "Return")
+    try:
+        wait_for(lambda: not ctx.display.titled(lambda t: t == "Save video"), 20, "OK to close the Save video window")
+    except Failure as failure:
+        ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "video-window-open.png")])
+        raise Failure(f"{failure}; it shows {video_fields()}; windows {ctx.display.windows()}") from None
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
                        "the save dialog")[0]
     keys_to(ctx, chooser[0], "Return")
@@ -294,10 +304,15 @@ def ask_for_video(ctx, seconds, format_steps):
         raise
 
 
-def duration_field_text():
+def video_fields():
+    """(the duration's text, the format box's name) as the Save video window shows them, or None."""
     window = next((w for w in accessible_children(program_accessible()) if w.name == "Save video"), None)
-    field = find_accessible(window, lambda n: n.getRoleName() == "entry", depth=40)
-    return field.queryText().getText(0, -1) if field is not None else None
+    duration = find_accessible(window, lambda n: n.getRoleName() == "entry", depth=40)
+    video_format = find_accessible(window, lambda n: n.getRoleName() == "combo box" and n.name.startswith("Format"),
+                                   depth=40)
+    if duration is None or video_format is None:
+        return None
+    return duration.queryText().getText(0, -1), video_format.name
 
 
 def probe_video(path):
@@ -317,9 +332,9 @@ def probe_video(path):
 
 def test_save_video_writes_a_playable_avi_and_webm(ctx):
     program = start_video_app(ctx, "video")
-    # The window keeps the last request: AVI is one step down from WEBM, and WEBM then one step up.
-    for name, steps, codec in (("Untitled.avi", ("Down",), "msvideo1"), ("Untitled.webm", ("Up",), "vp8")):
-        ask_for_video(ctx, 2, steps)
+    # The window keeps the last request: the second recording starts from AVI.
+    for name, video_format, codec in (("Untitled.avi", "AVI", "msvideo1"), ("Untitled.webm", "WEBM", "vp8")):
+        ask_for_video(ctx, 2, video_format)
         path = os.path.join(program.home, name)
         # The file is done once it holds every frame and its length; a file being written reads short.
         seen = []
@@ -336,8 +351,8 @@ def test_save_video_writes_a_playable_avi_and_webm(ctx):
                                 text=True, timeout=60)
         check(decode.returncode == 0 and decode.stderr.strip() == "", f"{name} decodes with {decode.stderr!r}")
         ctx.note(f"{name}: {done}")
-        # The next recording waits until this one has ended: its badge leaves the view.
-        time.sleep(2.0)
+        # The next recording waits until this one has ended: its badge, with its Cancel button, leaves the view.
+        wait_for(lambda: recording_cancel_button() is None, 30, f"the recording of {name} to end")
 
 
 def export_checker():
@@ -383,7 +398,7 @@ def recording_cancel_button():
 
 def test_cancel_during_a_recording_leaves_no_file(ctx):
     program = start_video_app(ctx, "video-cancel")
-    ask_for_video(ctx, 30, ("Down",))
+    ask_for_video(ctx, 30, "AVI")
     path = os.path.join(program.home, "Untitled.avi")
     # Frames are being written when the user cancels.
     wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 4096, 60, "the recording to write frames")
@@ -1228,6 +1243,21 @@ def test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled(c
     check(program.process.poll() is None, "the program ended")
 
 
+def test_an_aux_window_closes_itself_while_a_dialog_of_the_main_window_is_up(ctx):
+    program = ctx.start("aux-under-dialog", scenario="auxUnderDialog")
+    chooser = wait_for(lambda: [w for w in ctx.display.windows() if w[5] == "Girandel" and w[3] > 400], 20,
+                       "the open dialog")[0]
+    report = program.wait_report(lambda r: "aux" in r, 20, "open_aux_window's answer")
+    check(report["aux"] == {"ok": True, "value": True}, f"open_aux_window answered {report['aux']}")
+    wait_for(lambda: ctx.display.titled(lambda t: t == "Sobre"), 10, "the About window")
+    wait_for(lambda: not ctx.display.titled(lambda t: t == "Sobre"), 10, "the About window to close itself")
+    check([w for w in ctx.display.windows() if w[0] == chooser[0]], "the open dialog went with the About window")
+    ctx.display.run(["xdotool", "windowactivate", "--sync", chooser[0]], check_rc=False)
+    ctx.display.run(["xdotool", "key", "Escape"])
+    report = program.wait_report(lambda r: "dialog" in r, 10, "the cancelled open dialog's answer")
+    check(report["dialog"] == {"ok": True, "value": None}, f"the open dialog answered {report['dialog']}")
+
+
 def test_stored_window_sizes_are_held_to_the_screen(ctx):
     for index, stored in enumerate(('{"width": 100000, "height": 100000}',
                                     "[4294967295, 4294967295]")):
@@ -1285,6 +1315,7 @@ TESTS = [
     ("inject", test_unknown_app_paths_answer_our_404_and_nothing_reaches_past_the_bridge),
     ("title", test_a_16_mib_title_is_cut_to_4096_characters),
     ("questions", test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled),
+    ("aux-under-dialog", test_an_aux_window_closes_itself_while_a_dialog_of_the_main_window_is_up),
     ("window-state", test_stored_window_sizes_are_held_to_the_screen),
     ("fifo", test_fifos_at_start_and_in_the_open_dialog_block_nothing),
 ]

@@ -604,11 +604,33 @@ Status GtkShell::focus(const std::string& label) {
   return ok_status();
 }
 
+namespace {
+
+struct CloseRequest {
+  GtkShell* shell;
+  std::string label;
+};
+
+}  // namespace
+
 Status GtkShell::close(const std::string& label) {
   auto window = find(label);
   if (!window) return make_error(window.error());
-  // The same road as the close box: delete-event first, which the handler may refuse.
-  gtk_window_close(GTK_WINDOW((*window)->window));
+  // The same road as the close box: the window's close request first, which its handler may
+  // refuse. It is not sent as a delete event (gtk_window_close): GTK drops those for a window
+  // outside a modal dialog's grab, and a page closes its own window while a dialog of another
+  // may already be up. From the loop, as the close box's would be: the caller may be the window's
+  // own page, inside its web view's signal.
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<CloseRequest> request(static_cast<CloseRequest*>(data));
+        auto found = request->shell->find(request->label);
+        if (found && !ShellCallbacks::on_delete((*found)->window, nullptr, *found)) {
+          gtk_widget_destroy((*found)->window);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new CloseRequest{this, label});
   return ok_status();
 }
 

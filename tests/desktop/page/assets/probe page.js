@@ -237,6 +237,15 @@ const scenarios = {
     await publish();
     location.href = 'girandel://localhost/x<img src=y onerror="__GIRANDEL_SHELL__.invoke(\'save_text_file_to_path\',{path:\'injected.txt\',content:\'x\'})">';
   },
+  // An auxiliary window opened while a dialog of the main window is up, whose page closes it
+  // at once: its close must not wait for the dialog.
+  auxUnderDialog: async () => {
+    const dialog = call('open_text_file_dialog', {});
+    report.aux = await call('open_aux_window', { kind: ' about ', lang: 'pt', busScope: 'close-at-once' });
+    await publish();
+    report.dialog = await dialog;
+    await publish();
+  },
   // A 16 MiB title, in two-byte characters.
   title: async () => {
     report.hugeTitle = await call('set_window_title', { title: 'girandel-test:' + '\u00e9'.repeat(8 * 1024 * 1024) });
@@ -272,6 +281,8 @@ const start = async () => {
   if (kind !== 'main') {
     document.title = `aux ${kind} ${location.hash}`;
     requestAnimationFrame(() => call('frontend_ready', {}));
+    // Long enough for the tests to see the window first.
+    if (location.hash.includes('close-at-once')) setTimeout(() => call('close_current_window', {}), 3000);
     return;
   }
   paint();
