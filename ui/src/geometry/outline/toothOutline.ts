@@ -17,6 +17,15 @@ export interface ToothOutline {
   rootRadius: number;
 }
 
+/** The same outline with its points as x, y pairs, for the solids: no object per point. */
+export interface ToothOutlinePairs {
+  xy: Float64Array;
+  pitchRadius: number;
+  rootRadius: number;
+}
+
+type OutlineArgs = Parameters<typeof toothRun>;
+
 export const flankPoints = 20;
 /**
  * Above this many teeth the teeth are far below what the view can show, and their points
@@ -58,9 +67,18 @@ function circleOutline(r: number): OutlinePoint[] {
   return out;
 }
 
-const empty = (): ToothOutline => ({ points: [], pitchRadius: 0, rootRadius: 0 });
+/**
+ * One tooth's run of points, which the outline repeats turned by 2π/Z per tooth; or, for the
+ * plain pitch circle, the whole outline as it stands (Z = 0). Null for no outline.
+ */
+interface ToothRun {
+  run: OutlinePoint[];
+  Z: number;
+  pitchRadius: number;
+  rootRadius: number;
+}
 
-export function buildToothOutline(
+function toothRun(
   teeth: number,
   module: number,
   pressureAngle: number,
@@ -71,10 +89,10 @@ export function buildToothOutline(
   filletFactor: number,
   filletCap: number,
   K: number,
-): ToothOutline {
-  if (!Number.isFinite(teeth) || !Number.isFinite(module) || module <= 0) return empty();
+): ToothRun | null {
+  if (!Number.isFinite(teeth) || !Number.isFinite(module) || module <= 0) return null;
   const Z = Math.round(Math.abs(teeth));
-  if (Z < minOutlineTeeth) return empty();
+  if (Z < minOutlineTeeth) return null;
   const m = module;
   const alpha = clamp(finiteOr(pressureAngle, (20 * Math.PI) / 180), minPressureAngle, maxPressureAngle);
   const k = Math.max(0, finiteOr(K, 1));
@@ -86,8 +104,8 @@ export function buildToothOutline(
   const ra = r + Math.max(0, ha - b);
   const rb = r * Math.cos(alpha);
   const rf = Math.max(0, r - hf);
-  if (![r, ra, rb, rf].every(Number.isFinite)) return empty();
-  if (Z > maxOutlineTeeth) return { points: circleOutline(r), pitchRadius: r, rootRadius: rf };
+  if (![r, ra, rb, rf].every(Number.isFinite)) return null;
+  if (Z > maxOutlineTeeth) return { run: circleOutline(r), Z: 0, pitchRadius: r, rootRadius: rf };
 
   const s = Math.max(0, p / 2 - b / 2);
   const delta = involute(rb, r) + s / (2 * r);
@@ -151,13 +169,39 @@ export function buildToothOutline(
     run.push(J);
   }
 
-  const points: OutlinePoint[] = [];
+  return { run, Z, pitchRadius: r, rootRadius: rf };
+}
+
+/** The outline's points as x, y pairs: each tooth's run turned clockwise by t·2π/Z. */
+export function buildToothOutlinePairs(...args: OutlineArgs): ToothOutlinePairs {
+  const tooth = toothRun(...args);
+  if (!tooth) return { xy: new Float64Array(0), pitchRadius: 0, rootRadius: 0 };
+  const { run, Z } = tooth;
+  const xy = new Float64Array(run.length * Math.max(1, Z) * 2);
+  let at = 0;
+  if (Z === 0) {
+    for (const q of run) {
+      xy[at++] = q.x;
+      xy[at++] = q.y;
+    }
+  }
   for (let t = 0; t < Z; t++) {
     const turn = (t * 2 * Math.PI) / Z;
     const c = Math.cos(turn);
     const sn = Math.sin(turn);
-    // Clockwise by t·2π/Z: θ grows by that angle.
-    for (const q of run) points.push({ x: q.x * c + q.y * sn, y: -q.x * sn + q.y * c });
+    // θ grows by the turn.
+    for (const q of run) {
+      xy[at++] = q.x * c + q.y * sn;
+      xy[at++] = -q.x * sn + q.y * c;
+    }
   }
-  return { points, pitchRadius: r, rootRadius: rf };
+  return { xy, pitchRadius: tooth.pitchRadius, rootRadius: tooth.rootRadius };
+}
+
+/** The same outline with a point object per point. */
+export function buildToothOutline(...args: OutlineArgs): ToothOutline {
+  const { xy, pitchRadius, rootRadius } = buildToothOutlinePairs(...args);
+  const points: OutlinePoint[] = [];
+  for (let i = 0; i < xy.length; i += 2) points.push({ x: xy[i], y: xy[i + 1] });
+  return { points, pitchRadius, rootRadius };
 }

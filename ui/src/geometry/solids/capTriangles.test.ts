@@ -1,6 +1,6 @@
 import { ShapeUtils } from 'three';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { buildToothOutline, maxOutlineTeeth } from '../outline/toothOutline';
+import { buildToothOutline, buildToothOutlinePairs, maxOutlineTeeth } from '../outline/toothOutline';
 import { limitBoreToRoot } from '../viewDimensions';
 import { capTriangles } from './capTriangles';
 import { circleRing, polygonRing } from './extrusion';
@@ -11,13 +11,13 @@ const deg = (d: number) => (d * Math.PI) / 180;
 
 /** A gear's cap as its solid builds it; `bore` 'root' for the largest bore the root allows. */
 function gear(teeth: number, module: number, pressure: number, { bore = 0 as number | 'root', undercut = false, backlash = 0, segments = 10 } = {}) {
-  const outline = buildToothOutline(teeth, module, deg(pressure), 1, 1.25, backlash, undercut, 1, 0.45, 1);
+  const outline = buildToothOutlinePairs(teeth, module, deg(pressure), 1, 1.25, backlash, undercut, 1, 0.45, 1);
   return gearCap(outline, bore === 'root' ? limitBoreToRoot(Infinity, outline.rootRadius) : bore, segments);
 }
 
 /** A ring's cap as its solid builds it, `thickness` outside the roots of its teeth. */
 function ring(teeth: number, module: number, pressure: number, thickness: number, wideTipFillets = false) {
-  const outline = buildToothOutline(teeth, module, deg(pressure), 1.25, 1, 0, false, wideTipFillets ? 50 : 1, wideTipFillets ? 0.95 : 0.45, 1);
+  const outline = buildToothOutlinePairs(teeth, module, deg(pressure), 1.25, 1, 0, false, wideTipFillets ? 50 : 1, wideTipFillets ? 0.95 : 0.45, 1);
   return ringCap(outline, outline.pitchRadius + 1.25 * module + thickness);
 }
 

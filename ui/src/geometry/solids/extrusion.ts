@@ -20,19 +20,32 @@ export interface ExtrusionCap {
 }
 
 /**
- * The points of a closed polygon as a shape of them gives them to the extrusion, as x, y pairs:
+ * The points of a closed polygon (x, y pairs) as a shape of them gives them to the extrusion:
  * without repeats of the point before. `backwards` takes the points in reverse order.
  */
-export function polygonRing(points: readonly { x: number; y: number }[], backwards = false): Float64Array {
-  const ring = new Float64Array(points.length * 2);
+export function pairRing(xy: Float64Array, backwards = false): Float64Array {
+  const ring = new Float64Array(xy.length);
+  const n = xy.length / 2;
   let at = 0;
-  for (let k = 0; k < points.length; k++) {
-    const p = points[backwards ? points.length - 1 - k : k];
-    if (at > 0 && ring[at - 2] === p.x && ring[at - 1] === p.y) continue;
-    ring[at++] = p.x;
-    ring[at++] = p.y;
+  for (let k = 0; k < n; k++) {
+    const i = 2 * (backwards ? n - 1 - k : k);
+    const x = xy[i];
+    const y = xy[i + 1];
+    if (at > 0 && ring[at - 2] === x && ring[at - 1] === y) continue;
+    ring[at++] = x;
+    ring[at++] = y;
   }
   return at === ring.length ? ring : ring.slice(0, at);
+}
+
+/** `pairRing` of point objects. */
+export function polygonRing(points: readonly { x: number; y: number }[], backwards = false): Float64Array {
+  const xy = new Float64Array(points.length * 2);
+  for (let k = 0; k < points.length; k++) {
+    xy[2 * k] = points[k].x;
+    xy[2 * k + 1] = points[k].y;
+  }
+  return pairRing(xy, backwards);
 }
 
 /**

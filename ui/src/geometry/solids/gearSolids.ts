@@ -1,6 +1,6 @@
 // Extruded solids of gears, rims and rings in millimetres, standing on z = 0 and reaching +z.
 import type { BufferGeometry } from 'three';
-import { buildToothOutline, roundContourVertices, type ToothOutline } from '../outline/toothOutline';
+import { buildToothOutlinePairs, roundContourVertices, type ToothOutlinePairs } from '../outline/toothOutline';
 import { limitBoreToRoot } from '../viewDimensions';
 import {
   capOfRings,
@@ -10,6 +10,7 @@ import {
   geometryOfArrays,
   keeper,
   keptCaps,
+  pairRing,
   polygonRing,
   type ExtrusionCap,
   type SolidArrays,
@@ -40,10 +41,12 @@ export function extrudeSteps(depth: number, contourPoints: number, twisted = tru
 const curveResolution = (n: number) => Math.min(512, Math.max(1, Math.round(finiteOr(n, 10))));
 
 // Outlines are kept for the last few distinct inputs, as the caps are.
-const keptOutlines = keeper<ToothOutline>();
+const keptOutlines = keeper<ToothOutlinePairs>();
 
-const outlineOf = (...args: Parameters<typeof buildToothOutline>): ToothOutline =>
-  keptOutlines(args.map(String).join('|'), () => buildToothOutline(...args));
+const outlineOf = (...args: Parameters<typeof buildToothOutlinePairs>): ToothOutlinePairs =>
+  keptOutlines(args.map(String).join('|'), () => buildToothOutlinePairs(...args));
+
+const pointCount = (outline: ToothOutlinePairs) => outline.xy.length / 2;
 
 export interface GearSolid {
   geo: BufferGeometry;
@@ -92,7 +95,7 @@ export function gearSolidArrays(
 ): GearSolidArrays {
   const outlineArgs = [teeth, module, pressureAngle, 1, 1.25, backlash, undercut, 1, 0.45, K] as const;
   const outline = outlineOf(...outlineArgs);
-  if (outline.points.length < 3 || !Number.isFinite(depth) || depth <= 0) {
+  if (pointCount(outline) < 3 || !Number.isFinite(depth) || depth <= 0) {
     return { arrays: emptySolidArrays(), rp: outline.pitchRadius };
   }
   // A bore at or past the root circle would leave the solid without material between hole
@@ -100,26 +103,26 @@ export function gearSolidArrays(
   const bore = limitBoreToRoot(boreRadius, outline.rootRadius);
   const segments = curveResolution(curveSegments);
   const cap = keptCaps(['gear', ...outlineArgs, bore, segments].map(String).join('|'), () => gearCap(outline, bore, segments));
-  const steps = extrudeSteps(depth, outline.points.length, twisted);
+  const steps = extrudeSteps(depth, pointCount(outline), twisted);
   return { arrays: extrudeCap(cap, { depth, steps, ...placement }), rp: outline.pitchRadius };
 }
 
 // One ring of points per outline, so that the caps of one outline (a gear's and its rim
 // recess's) share what their triangulation works out for it.
-const outlineRings = new WeakMap<ToothOutline, Float64Array>();
+const outlineRings = new WeakMap<ToothOutlinePairs, Float64Array>();
 
 /** A gear's cap: its outline, with a bore of `bore` (none when 0) cut into `2 · segments`. */
-export function gearCap(outline: ToothOutline, bore: number, segments: number): ExtrusionCap {
+export function gearCap(outline: ToothOutlinePairs, bore: number, segments: number): ExtrusionCap {
   let ring = outlineRings.get(outline);
   if (!ring) {
-    ring = polygonRing(outline.points);
+    ring = pairRing(outline.xy);
     outlineRings.set(outline, ring);
   }
   return capOfRings(ring, bore > 0 ? [circleRing(bore, false, segments)] : []);
 }
 
 /** A ring's cap: a round of radius `outerRadius` about the outline of its internal teeth. */
-export function ringCap(outline: ToothOutline, outerRadius: number): ExtrusionCap {
+export function ringCap(outline: ToothOutlinePairs, outerRadius: number): ExtrusionCap {
   const n = roundContourVertices(outerRadius);
   const outer: { x: number; y: number }[] = [];
   for (let i = 0; i < n; i++) {
@@ -127,7 +130,7 @@ export function ringCap(outline: ToothOutline, outerRadius: number): ExtrusionCa
     outer.push({ x: outerRadius * Math.cos(a), y: outerRadius * Math.sin(a) });
   }
   // Clockwise, as the cap takes it.
-  return capOfRings(polygonRing(outer, true), [polygonRing(outline.points, true)]);
+  return capOfRings(polygonRing(outer, true), [pairRing(outline.xy, true)]);
 }
 
 export function buildGearGeometry(...args: Parameters<typeof gearSolidArrays>): GearSolid {
@@ -189,12 +192,12 @@ export function ringSolidArrays(
   const outline = outlineOf(...outlineArgs);
   const k = Math.max(0, finiteOr(K, 1));
   const R = outline.pitchRadius + 1.25 * k * module + t;
-  if (outline.points.length < 3 || !Number.isFinite(R) || !Number.isFinite(depth) || depth <= 0) {
+  if (pointCount(outline) < 3 || !Number.isFinite(R) || !Number.isFinite(depth) || depth <= 0) {
     return { arrays: emptySolidArrays(), rp: outline.pitchRadius, outerRadius: Number.isFinite(R) ? R : 0 };
   }
   const n = roundContourVertices(R);
   const cap = keptCaps(['ring', ...outlineArgs, R].map(String).join('|'), () => ringCap(outline, R));
-  const steps = extrudeSteps(depth, n + outline.points.length, twisted);
+  const steps = extrudeSteps(depth, n + pointCount(outline), twisted);
   const arrays = extrudeCap(cap, { depth, steps, ...placement(outline.pitchRadius) });
   return { arrays, rp: outline.pitchRadius, outerRadius: R };
 }
