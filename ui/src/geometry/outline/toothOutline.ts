@@ -69,7 +69,7 @@ function circleOutline(r: number): OutlinePoint[] {
 
 /**
  * One tooth's run of points, which the outline repeats turned by 2π/Z per tooth; or, for the
- * plain pitch circle, the whole outline as it stands (Z = 0). Null for no outline.
+ * plain pitch circle, the whole outline as it stands (Z = 0).
  */
 interface ToothRun {
   run: OutlinePoint[];

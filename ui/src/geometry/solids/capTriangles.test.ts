@@ -1,9 +1,9 @@
 import { ShapeUtils } from 'three';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { buildToothOutline, buildToothOutlinePairs, maxOutlineTeeth } from '../outline/toothOutline';
+import { buildToothOutlinePairs, maxOutlineTeeth } from '../outline/toothOutline';
 import { limitBoreToRoot } from '../viewDimensions';
 import { capTriangles } from './capTriangles';
-import { circleRing, polygonRing } from './extrusion';
+import { circleRing, pairRing } from './extrusion';
 import { annulusCap, gearCap, ringCap } from './gearSolids';
 import { tilingFaults } from './testFixtures/tilingFaults';
 
@@ -62,7 +62,7 @@ describe('cap triangles', () => {
 
   // The fast way on its own: null wherever its answer could not be trusted.
   const round = (r: number, clockwise: boolean, cx = 0) => circleRing(r, clockwise, 32).map((v, i) => (i % 2 === 0 ? v + cx : v));
-  const outline = polygonRing(buildToothOutline(24, 1, deg(20), 1, 1.25, 0, false, 1, 0.45, 1).points);
+  const outline = pairRing(buildToothOutlinePairs(24, 1, deg(20), 1, 1.25, 0, false, 1, 0.45, 1).xy);
   const withNaN = outline.slice();
   withNaN[101] = Number.NaN;
   it.each([

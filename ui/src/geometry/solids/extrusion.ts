@@ -38,16 +38,6 @@ export function pairRing(xy: Float64Array, backwards = false): Float64Array {
   return at === ring.length ? ring : ring.slice(0, at);
 }
 
-/** `pairRing` of point objects. */
-export function polygonRing(points: readonly { x: number; y: number }[], backwards = false): Float64Array {
-  const xy = new Float64Array(points.length * 2);
-  for (let k = 0; k < points.length; k++) {
-    xy[2 * k] = points[k].x;
-    xy[2 * k + 1] = points[k].y;
-  }
-  return pairRing(xy, backwards);
-}
-
 /**
  * The points of a full circle about the origin as a path's `absarc` from angle 0 gives them to the
  * extrusion of `curveSegments`, counter-clockwise or clockwise, float for float, as x, y pairs.

@@ -11,7 +11,6 @@ import {
   keeper,
   keptCaps,
   pairRing,
-  polygonRing,
   type ExtrusionCap,
   type SolidArrays,
 } from './extrusion';
@@ -124,13 +123,14 @@ export function gearCap(outline: ToothOutlinePairs, bore: number, segments: numb
 /** A ring's cap: a round of radius `outerRadius` about the outline of its internal teeth. */
 export function ringCap(outline: ToothOutlinePairs, outerRadius: number): ExtrusionCap {
   const n = roundContourVertices(outerRadius);
-  const outer: { x: number; y: number }[] = [];
+  const outer = new Float64Array(2 * n);
   for (let i = 0; i < n; i++) {
     const a = (2 * Math.PI * i) / n;
-    outer.push({ x: outerRadius * Math.cos(a), y: outerRadius * Math.sin(a) });
+    outer[2 * i] = outerRadius * Math.cos(a);
+    outer[2 * i + 1] = outerRadius * Math.sin(a);
   }
   // Clockwise, as the cap takes it.
-  return capOfRings(polygonRing(outer, true), [pairRing(outline.xy, true)]);
+  return capOfRings(pairRing(outer, true), [pairRing(outline.xy, true)]);
 }
 
 export function buildGearGeometry(...args: Parameters<typeof gearSolidArrays>): GearSolid {
