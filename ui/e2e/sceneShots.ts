@@ -61,10 +61,22 @@ export async function waitForView(page: Page): Promise<void> {
  * The canvas's own pixels, read in a frame callback asked for from outside the frame loop: such a
  * callback runs after the scene's own in that frame, so the drawing buffer holds the new frame
  * (with nothing floating over it). Quicker than a screenshot of the page by far.
+ *
+ * A canvas resized between two frames (a new panel size or a new drawing resolution) is blank until
+ * the scene draws again, and the callback may run before the scene's in the next frame. The scene
+ * always paints an opaque background, so a read with a transparent pixel is taken again.
  */
 export async function sceneShot(page: Page): Promise<RgbaImage> {
   await page.locator(sceneCanvas).waitFor({ timeout: 10_000 });
-  await frames(page, 1);
+  for (let attempt = 1; ; attempt++) {
+    await frames(page, 1);
+    const img = decodePng(new Uint8Array(Buffer.from(await canvasPng(page), 'base64')));
+    if (isOpaque(img)) return img;
+    if (attempt === 20) throw new Error(`the scene canvas stayed transparent for ${attempt} reads`);
+  }
+}
+
+async function canvasPng(page: Page): Promise<string> {
   const url = await page.evaluate(
     (selector) =>
       new Promise<string>((resolve, reject) => {
@@ -74,7 +86,12 @@ export async function sceneShot(page: Page): Promise<RgbaImage> {
       }),
     sceneCanvas,
   );
-  return decodePng(new Uint8Array(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64')));
+  return url.slice(url.indexOf(',') + 1);
+}
+
+function isOpaque(img: RgbaImage): boolean {
+  for (let i = 3; i < img.data.length; i += 4) if (img.data[i] !== 255) return false;
+  return true;
 }
 
 function rgbOf(hex: string): [number, number, number] {
