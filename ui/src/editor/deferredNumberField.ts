@@ -21,6 +21,10 @@ export interface DeferredNumberFieldOptions {
   onTyped?: () => void;
   /** Told when the text changed without typing: the results need not wait. */
   onUntypedChange?: () => void;
+  /** Told whenever the field comes to hold, or stops holding, a typed text not yet committed. */
+  onPendingChange?: () => void;
+  /** Told when the field goes away for good. */
+  onDispose?: () => void;
 }
 
 export interface DeferredNumberField {
@@ -33,6 +37,15 @@ export interface DeferredNumberField {
   pendingText(): string | null;
   /** The text the field shows instead of the committed value while it is typed in; null when none. */
   shownText(): string | null;
+  /**
+   * Before the project moves on (undo, redo, another project): the typed text commits now, to the
+   * project it was typed in, and the field shows the committed value again even though it keeps the focus.
+   */
+  settle(): void;
+  /** The typed text is dropped uncommitted and the field shows the committed value again. */
+  discard(): void;
+  /** Told whenever `shownText` changes. */
+  subscribe(listener: () => void): () => void;
   dispose(): void;
 }
 
@@ -47,10 +60,21 @@ export function createDeferredNumberField(options: DeferredNumberFieldOptions): 
   let pending: string | null = null;
   let shown: string | null = null;
   let timer: TimerHandle | null = null;
+  const listeners = new Set<() => void>();
 
   const cancel = () => {
     if (timer !== null) timers.clearTimeout(timer);
     timer = null;
+  };
+  const setPending = (text: string | null) => {
+    const had = pending !== null;
+    pending = text;
+    if (had !== (text !== null)) options.onPendingChange?.();
+  };
+  const setShown = (text: string | null) => {
+    if (shown === text) return;
+    shown = text;
+    for (const listener of [...listeners]) listener();
   };
   const mark = () => {
     marked = true;
@@ -60,7 +84,7 @@ export function createDeferredNumberField(options: DeferredNumberFieldOptions): 
     cancel();
     if (pending === null) return;
     const text = pending;
-    pending = null;
+    setPending(null);
     options.commit(text);
   };
 
@@ -72,26 +96,46 @@ export function createDeferredNumberField(options: DeferredNumberFieldOptions): 
     change(text) {
       if (marked) {
         marked = false;
-        pending = shown = text;
         cancel();
+        setPending(text);
+        setShown(text);
         timer = timers.setTimeout(flush, typedCommitDelayMs);
         return;
       }
       cancel();
-      pending = shown = null;
+      setPending(null);
+      setShown(null);
       options.onUntypedChange?.();
       options.commit(text);
     },
     blur() {
       flush();
-      shown = null;
+      setShown(null);
     },
     pendingText: () => pending,
     shownText: () => shown,
+    settle() {
+      marked = false;
+      flush();
+      setShown(null);
+    },
+    discard() {
+      marked = false;
+      cancel();
+      setPending(null);
+      setShown(null);
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
     dispose() {
       cancel();
-      pending = shown = null;
       marked = false;
+      setPending(null);
+      shown = null;
+      listeners.clear();
+      options.onDispose?.();
     },
   };
 }
