@@ -3,6 +3,7 @@
 import { checkPlanetaryAssembly } from '../core/assembly';
 import {
   carrierVariableId,
+  maxStages,
   parseVariableId,
   planetVariableId,
   ringVariableId,
@@ -49,7 +50,7 @@ const DEFAULT_NEW_PLANET = 12;
 export const canAddPlanet = (state: EditorState): boolean => state.stages.length > 0;
 export const canAddPlanetToStage = (state: EditorState, stageId: number): boolean =>
   state.stages.some((s) => s.id === stageId);
-export const canAddPlanetary = (): boolean => true;
+export const canAddPlanetary = (state: EditorState): boolean => state.stages.length < maxStages;
 
 /**
  * Applies one train edit; an edit that is refused, or names a stage that is gone, returns `state` itself.
@@ -179,6 +180,7 @@ export function updateStage(
 }
 
 function addPlanetary(state: EditorState): EditorState {
+  if (!canAddPlanetary(state)) return state;
   const last = state.stages[state.stages.length - 1];
   // Largest id + 1: after removals and reordered files the last id need not be the largest.
   const id = state.stages.reduce((max, s) => Math.max(max, s.id), 0) + 1;
