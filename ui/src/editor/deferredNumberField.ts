@@ -1,7 +1,8 @@
 // Typed numbers commit 500 ms after the last key, so that "25" does not pass through 2 (and its
 // corrections) on the way; arrows and autofill commit at once. While the field is being typed in it
 // keeps showing the text typed, even after a commit: replacing "3" by the clamped 6 mid-typing would
-// turn a slowly typed "32" into 62. The committed value shows once the field is left or Enter is pressed.
+// turn a slowly typed "32" into 62. The committed value shows once the field is left or Enter is pressed,
+// and when the project moves on (undo, redo, another project) while the field keeps the focus.
 
 import type { TimerHandle, Timers } from './clock';
 

@@ -66,7 +66,6 @@ export interface EditorStore {
    * before undo, redo and anything that replaces the project.
    */
   settlePendingEdits(): void;
-  hasPendingEdits(): boolean;
   dispose(): void;
 }
 
@@ -130,7 +129,6 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
   report(true);
   options.onStageIdsChange?.(editor.stages.map((s) => s.id));
   options.onPreferencesChange?.(editor.preferences);
-
 
   function handOver() {
     pendingCopy = null;
@@ -254,7 +252,6 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
       return field;
     },
     settlePendingEdits,
-    hasPendingEdits,
     dispose() {
       if (pendingCopy !== null) timers.clearTimeout(pendingCopy);
       pendingCopy = null;
