@@ -124,7 +124,7 @@ const allison = applyEditorEdit(initialEditorState(defaultPreferences('en')), {
 function editorRoad(): number {
   const ratios = ratioList(allison);
   const outcome = evaluateTrain({ ...allison, ratios }, 'en');
-  return resultsPanelView(outcome, allison.stages, ratios, 'en', allison.preferences).groups.length;
+  return resultsPanelView(outcome, 'en', allison.preferences).groups.length;
 }
 rows.push(`${'Allison gr'.padEnd(12)} results road with the panel's texts ${time(editorRoad).toFixed(2).padStart(8)} µs`);
 console.log(rows.join('\n'));

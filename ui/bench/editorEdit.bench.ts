@@ -21,7 +21,7 @@ function oneEdit(state: EditorState, i: number): number {
   const next = applyEditorEdit(state, { type: 'setSunTeeth', stageId: 1, text: i % 2 ? '61' : '62' });
   const text = snapshotText(takeUndoSnapshot(next));
   const outcome = evaluateTrain({ ...next, ratios: ratioList(next) }, 'en');
-  const panel = resultsPanelView(outcome, next.stages, ratioList(next), 'en', next.preferences);
+  const panel = resultsPanelView(outcome, 'en', next.preferences);
   const scene = sceneResultProps(next.stages, outcome, next.timeScale);
   return text.length + panel.groups.length + scene.topologyKey.length;
 }

@@ -61,6 +61,11 @@ export interface EditorStore {
   setLanguage(lang: Language): void;
   /** A numeric field with the delayed commit, whose typing holds back the shown results. */
   createNumberField(commit: (text: string) => void): DeferredNumberField;
+  /**
+   * Every field's typed text commits now, to the project it was typed in, and the typing delay ends:
+   * before undo, redo and anything that replaces the project.
+   */
+  settlePendingEdits(): void;
   dispose(): void;
 }
 
@@ -78,28 +83,57 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
   let snapshot: EditorSnapshot | null = null;
   let newProjects = 0;
   const listeners = new Set<() => void>();
-
-  function evaluate(state: EditorState): ResultsOutcome {
-    return evaluateTrain({ stages: state.stages, speeds: state.speeds, couplings: state.couplings, ratios: ratioList(state) }, lang);
-  }
-
-  const report = (reported: boolean) => {
-    if (reported) options.onUndoRedoAvailabilityChange?.(undoRedoAvailability(history));
-  };
-  ({ history } = recordSnapshot(history, takeUndoSnapshot(editor), 'reset'));
-  report(true);
-  options.onStageIdsChange?.(editor.stages.map((s) => s.id));
-  options.onPreferencesChange?.(editor.preferences);
+  const fields = new Set<DeferredNumberField>();
 
   const notify = () => {
     snapshot = null;
     for (const listener of [...listeners]) listener();
   };
 
+  function evaluate(state: EditorState): ResultsOutcome {
+    return evaluateTrain({ stages: state.stages, speeds: state.speeds, couplings: state.couplings, ratios: ratioList(state) }, lang);
+  }
+
+  const hasPendingEdits = () => [...fields].some((f) => f.pendingText() !== null);
+  // A typed count not yet committed is an edit Undo takes back (it commits it first), so it makes
+  // Undo available as a step on the stack does.
+  const availability = (): UndoRedoAvailability => {
+    const own = undoRedoAvailability(history);
+    return own.canUndo || !hasPendingEdits() ? own : { ...own, canUndo: true };
+  };
+  let lastReported = '';
+  const report = (reported: boolean) => {
+    if (!reported) return;
+    const a = availability();
+    lastReported = JSON.stringify(a);
+    options.onUndoRedoAvailabilityChange?.(a);
+  };
+  const reportIfChanged = () => {
+    const a = availability();
+    if (JSON.stringify(a) === lastReported) return;
+    lastReported = JSON.stringify(a);
+    options.onUndoRedoAvailabilityChange?.(a);
+    notify();
+  };
+
+  function settlePendingEdits() {
+    for (const field of [...fields]) field.settle();
+    lastTypedAt = null;
+  }
+  /** Nothing typed in the project being left may reach the one that replaces it. */
+  function discardPendingEdits() {
+    for (const field of [...fields]) field.discard();
+    lastTypedAt = null;
+  }
+  ({ history } = recordSnapshot(history, takeUndoSnapshot(editor), 'reset'));
+  report(true);
+  options.onStageIdsChange?.(editor.stages.map((s) => s.id));
+  options.onPreferencesChange?.(editor.preferences);
+
   function handOver() {
     pendingCopy = null;
     shown = computed;
-    scene = sceneResultProps(editor.stages, computed, editor.timeScale);
+    scene = sceneResultProps(computed.solvedFrom.stages, computed, editor.timeScale);
     if (editor.fitOnNextProps) editor = applyEditorEdit(editor, { type: 'viewPropsHandedOver' });
   }
 
@@ -145,7 +179,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
 
   return {
     getState() {
-      snapshot ??= { editor, lang, availability: undoRedoAvailability(history), computed, shown, scene, newProjects };
+      snapshot ??= { editor, lang, availability: availability(), computed, shown, scene, newProjects };
       return snapshot;
     },
     subscribe(listener) {
@@ -156,18 +190,21 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
       const wasExample = editor.panelExample !== null;
       const next = applyEditorEdit(editor, edit);
       const load = edit.type === 'newProject' || edit.type === 'recallSavedRelation' || edit.type.startsWith('loadExample');
+      if (load) discardPendingEdits();
       if (edit.type === 'newProject') newProjects += 1;
       commit(next, edit.type === 'newProject' ? 'reset' : 'edit', load && next !== editor);
       if (edit.type === 'newProject') options.onExampleLoaded?.(null);
       else if (wasExample && editor.panelExample === null) options.onExampleLoaded?.(null);
     },
     undo() {
+      settlePendingEdits();
       const step = undoStep(history, takeUndoSnapshot(editor));
       if (!step) return;
       history = step.history;
       commit(applyEditorEdit(editor, { type: 'restoreUndoSnapshot', snapshot: step.target }), 'moved', true);
     },
     redo() {
+      settlePendingEdits();
       const step = redoStep(history, takeUndoSnapshot(editor));
       if (!step) return;
       history = step.history;
@@ -185,6 +222,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
       options.onExampleLoaded?.(id);
     },
     replaceState(next, { resetHistory = true } = {}) {
+      discardPendingEdits();
       commit({ ...next, fitOnNextProps: true }, resetHistory ? 'reset' : 'edit', true);
     },
     setLanguage(next) {
@@ -195,7 +233,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
       notify();
     },
     createNumberField(commitText) {
-      return createDeferredNumberField({
+      const field = createDeferredNumberField({
         commit: commitText,
         timers,
         onTyped: () => {
@@ -204,8 +242,16 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
         onUntypedChange: () => {
           lastTypedAt = null;
         },
+        onPendingChange: reportIfChanged,
+        onDispose: () => {
+          fields.delete(field);
+          reportIfChanged();
+        },
       });
+      fields.add(field);
+      return field;
     },
+    settlePendingEdits,
     dispose() {
       if (pendingCopy !== null) timers.clearTimeout(pendingCopy);
       pendingCopy = null;

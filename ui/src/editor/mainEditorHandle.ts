@@ -20,6 +20,8 @@ export interface MainEditorHandle {
   openProjectFromRawText(content: string, path: string | null): Promise<boolean>;
   /** True when the project may be left: asked only with unsaved changes, "save" saves (Save). */
   confirmAppCloseIfNeeded(): Promise<boolean>;
+  /** The editor's own unsaved-changes question is open: the frame's shortcuts wait for its answer. */
+  isUnsavedQuestionOpen(): boolean;
   undo(): void;
   redo(): void;
   /** Settled when the export is over, whatever its outcome. */

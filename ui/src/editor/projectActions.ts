@@ -38,6 +38,8 @@ export interface ProjectActions {
   openChosenFile(read: () => Promise<string>, name: string): Promise<void>;
   /** New project, without asking: the caller asked already. */
   resetToNewProject(): void;
+  /** An example (the `exampleToLoad` prop), without asking; the gear data section stays as it is. */
+  loadExample(id: string): void;
   /** The first render: what the editor holds now counts as saved. */
   markSaved(): void;
   hasUnsavedChanges(): boolean;
@@ -48,7 +50,7 @@ export interface ProjectActionsOptions {
   gearForm: GearFormStore;
   question: UnsavedQuestion;
   seams: ProjectSeams;
-  /** After a load or a new project: the gear data section folds, the dialog closes. */
+  /** After an opened file or a new project: the gear data section folds. */
   onProjectReplaced(): void;
 }
 
@@ -84,6 +86,8 @@ export function createProjectActions({ store, gearForm, question, seams, onProje
   };
 
   const confirm = (saveAs: boolean): Promise<boolean> => {
+    // A count still being typed belongs to this project: it commits here and counts as a change.
+    store.settlePendingEdits();
     const { editor, lang } = store.getState();
     return confirmUnsavedChanges({
       unsaved: unsaved(),
@@ -143,6 +147,12 @@ export function createProjectActions({ store, gearForm, question, seams, onProje
       gearForm.setDialogOpen(false);
       gearForm.resetToLive();
       onProjectReplaced();
+    },
+    loadExample(id) {
+      // No question comes first: what was typed goes with the project left behind, as an undo step.
+      store.settlePendingEdits();
+      store.loadExample(id);
+      gearForm.resetToLive();
     },
     markSaved() {
       baseline = savedBaseline(store.getState().editor);

@@ -10,7 +10,7 @@ function view(state: EditorState, lang: Language = 'en') {
   const outcome = evaluateTrain({ ...state, ratios: ratioList(state) }, lang);
   return {
     outcome,
-    panel: resultsPanelView(outcome, state.stages, ratioList(state), lang, state.preferences),
+    panel: resultsPanelView(outcome, lang, state.preferences),
     scene: sceneResultProps(state.stages, outcome, state.timeScale),
   };
 }

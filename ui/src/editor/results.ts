@@ -23,6 +23,8 @@ export interface ResultsOutcome {
   overdeterminedText: string | null;
   /** The check of every stage evaluated, up to and including the first that failed. */
   checks: ReadonlyMap<number, AssemblyCheck>;
+  /** The train this outcome belongs to: what its members and ratios are labelled from. */
+  solvedFrom: Pick<TrainInput, 'stages' | 'ratios'>;
 }
 
 export interface TrainInput {
@@ -54,7 +56,8 @@ const atLeastOne = (n: number | undefined) => Math.max(1, n ?? 1);
 /** One evaluation of the train; it never throws, a failure becomes the error text. */
 export function evaluateTrain(input: TrainInput, lang: Language): ResultsOutcome {
   const checks = new Map<number, AssemblyCheck>();
-  const none = { result: null, underdeterminedText: null, overdeterminedText: null, checks };
+  const solvedFrom = { stages: input.stages, ratios: input.ratios };
+  const none = { result: null, underdeterminedText: null, overdeterminedText: null, checks, solvedFrom };
   try {
     for (const stage of input.stages) {
       const check = checkPlanetaryAssembly(stage.solarZ, stage.planetsZ, stage.annulusZ, cappedPlanetCopies(stage));
@@ -104,4 +107,5 @@ export const emptyOutcome = (): ResultsOutcome => ({
   underdeterminedText: null,
   overdeterminedText: null,
   checks: new Map(),
+  solvedFrom: { stages: [], ratios: [] },
 });

@@ -20,7 +20,7 @@ const model = (s: EditorState) => buildKinematicModel(s.stages, s.speeds, s.coup
 /** What the results panel shows of the state's train, and the exact texts it should show. */
 function shownAndMeant(state: EditorState, decimals: number, decimalSeparator: DecimalSeparator) {
   const outcome = evaluateTrain({ ...state, ratios: ratioList(state) }, 'en');
-  const panel = resultsPanelView(outcome, state.stages, ratioList(state), 'en', { decimals, decimalSeparator });
+  const panel = resultsPanelView(outcome, 'en', { decimals, decimalSeparator });
   const exact = exactSolution(exactSystem(model(state)));
   if (exact.kind !== 'solved') throw new Error(`not solved exactly: ${exact.kind}`);
   const text = (f: Parameters<typeof roundedText>[0]) => roundedText(f, decimals).replace('.', decimalSeparator);
@@ -56,7 +56,7 @@ describe('results of the built-in examples', () => {
   ])('show $config rounded from the exact value ($text)', ({ config, speed, decimals, text }) => {
     const state = load(editor(), configurations.find((c) => c.configurationId === config)!);
     const outcome = evaluateTrain({ ...state, ratios: ratioList(state) }, 'pt');
-    const panel = resultsPanelView(outcome, state.stages, ratioList(state), 'pt', { decimals, decimalSeparator: ',' });
+    const panel = resultsPanelView(outcome, 'pt', { decimals, decimalSeparator: ',' });
     const cards = panel.groups.flatMap((g) => g.cards);
     expect(speed === null ? panel.ratios?.[0].value : cards.find((c) => c.id === speed)?.speed).toBe(text);
   });

@@ -4,7 +4,7 @@ import { formatNumber } from '../core/formatNumber';
 import { buildVariableOptions } from '../core/memberLabels';
 import type { Preferences } from '../core/preferences';
 import { textDictionary, type Language } from '../core/textDictionary';
-import type { SpeedRatio, Stage, VariableId } from '../core/train';
+import type { Stage, VariableId } from '../core/train';
 import { cappedPlanetCopies } from './corrections';
 import { isViewFrozen, type ResultsOutcome } from './results';
 import { relationLabel } from './savedRelations';
@@ -59,13 +59,12 @@ function cardOrder(id: VariableId): { stage: number; kind: number; planet: numbe
   return { stage: Number(m[2]), kind: KIND_ORDER[m[1]], planet: m[3] ? Number(m[3]) : 0 };
 }
 
-export function resultsPanelView(
-  outcome: ResultsOutcome,
-  stages: readonly Stage[],
-  ratios: readonly SpeedRatio[],
-  lang: Language,
-  format: Format,
-): ResultsPanelView {
+/**
+ * The panel of one outcome. Its members are labelled from the train the outcome was solved for, not
+ * from the editor's train now: while typing holds the shown outcome back, the two differ.
+ */
+export function resultsPanelView(outcome: ResultsOutcome, lang: Language, format: Format): ResultsPanelView {
+  const { stages, ratios } = outcome.solvedFrom;
   const words = textDictionary[lang];
   const word = lang === 'en' ? 'Error' : 'Erro';
   const errors: ErrorLine[] = [];

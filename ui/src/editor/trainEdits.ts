@@ -2,6 +2,8 @@
 
 import { checkPlanetaryAssembly } from '../core/assembly';
 import {
+  carrierVariableId,
+  maxStages,
   parseVariableId,
   planetVariableId,
   ringVariableId,
@@ -48,10 +50,18 @@ const DEFAULT_NEW_PLANET = 12;
 export const canAddPlanet = (state: EditorState): boolean => state.stages.length > 0;
 export const canAddPlanetToStage = (state: EditorState, stageId: number): boolean =>
   state.stages.some((s) => s.id === stageId);
-export const canAddPlanetary = (): boolean => true;
+export const canAddPlanetary = (state: EditorState): boolean => state.stages.length < maxStages;
 
-/** Applies one train edit; an edit that is refused, or names a stage that is gone, returns `state` itself. */
+/**
+ * Applies one train edit; an edit that is refused, or names a stage that is gone, returns `state` itself.
+ * A member that the edit took away (its "×", a cleared ring field, its stage removed) is forgotten
+ * everywhere: a speed row naming it loses its member, a ratio its end, a coupling with it goes.
+ */
 export function applyTrainEdit(state: EditorState, edit: TrainEdit): EditorState {
+  return forgetVanishedMembers(state, editTrain(state, edit));
+}
+
+function editTrain(state: EditorState, edit: TrainEdit): EditorState {
   switch (edit.type) {
     case 'addPlanetary':
       return addPlanetary(state);
@@ -87,22 +97,14 @@ export function applyTrainEdit(state: EditorState, edit: TrainEdit): EditorState
       });
     }
     case 'removeSun':
-      return forgetMemberAfter(
-        state,
-        updateStage(state, edit.stageId, (s) => ({ lastSolarZ: s.solarZ ?? s.lastSolarZ ?? DEFAULT_SUN, solarZ: null })),
-        sunVariableId(edit.stageId),
-      );
+      return updateStage(state, edit.stageId, (s) => ({ lastSolarZ: s.solarZ ?? s.lastSolarZ ?? DEFAULT_SUN, solarZ: null }));
     case 'restoreSun':
       return updateStage(state, edit.stageId, (s) => ({ solarZ: s.lastSolarZ ?? DEFAULT_SUN }));
     case 'removeRing':
-      return forgetMemberAfter(
-        state,
-        updateStage(state, edit.stageId, (s) => ({
-          lastAnnulusZ: s.annulusZ ?? s.lastAnnulusZ ?? DEFAULT_RING,
-          annulusZ: null,
-        })),
-        ringVariableId(edit.stageId),
-      );
+      return updateStage(state, edit.stageId, (s) => ({
+        lastAnnulusZ: s.annulusZ ?? s.lastAnnulusZ ?? DEFAULT_RING,
+        annulusZ: null,
+      }));
     case 'restoreRing':
       return updateStage(state, edit.stageId, (s) => ({ annulusZ: s.lastAnnulusZ ?? DEFAULT_RING }));
     case 'addPlanetToStage':
@@ -178,6 +180,7 @@ export function updateStage(
 }
 
 function addPlanetary(state: EditorState): EditorState {
+  if (!canAddPlanetary(state)) return state;
   const last = state.stages[state.stages.length - 1];
   // Largest id + 1: after removals and reordered files the last id need not be the largest.
   const id = state.stages.reduce((max, s) => Math.max(max, s.id), 0) + 1;
@@ -198,13 +201,12 @@ function addPlanetary(state: EditorState): EditorState {
 
 function removeStage(state: EditorState, stageId: number): EditorState {
   if (state.stages.length <= 1 || !state.stages.some((s) => s.id === stageId)) return state;
-  const next = {
+  // Its members are forgotten everywhere afterwards, or the forms and results would show their bare ids.
+  return {
     ...state,
     stages: state.stages.filter((s) => s.id !== stageId),
     couplings: state.couplings.filter((c) => c.a !== undefined && c.b !== undefined),
   };
-  // Its members are forgotten everywhere, or the forms and results would show their bare ids.
-  return renameMembers(next, (id) => (parseVariableId(id)?.stageId === stageId ? null : id));
 }
 
 /**
@@ -244,10 +246,26 @@ function renameMembers(state: EditorState, rename: (id: VariableId) => VariableI
   };
 }
 
-/** After a removal that took place (`next` differs from `state`), the member is forgotten everywhere. */
-function forgetMemberAfter(state: EditorState, next: EditorState, member: VariableId): EditorState {
-  if (next === state) return state;
-  return renameMembers(next, (id) => (id === member ? null : id));
+/** The ids of every member the stages hold: sun and ring while present, carrier, each planet. */
+function memberIds(stages: readonly Stage[]): Set<VariableId> {
+  const ids = new Set<VariableId>();
+  for (const stage of stages) {
+    if (stage.solarZ !== null) ids.add(sunVariableId(stage.id));
+    if (stage.annulusZ !== null) ids.add(ringVariableId(stage.id));
+    ids.add(carrierVariableId(stage.id));
+    stage.planetsZ.forEach((_, i) => ids.add(planetVariableId(stage.id, i + 1)));
+  }
+  return ids;
+}
+
+/** Members held before the edit and gone after it are forgotten; ids that named nothing before stay. */
+function forgetVanishedMembers(before: EditorState, after: EditorState): EditorState {
+  if (after === before || after.stages === before.stages) return after;
+  const remaining = memberIds(after.stages);
+  const vanished = [...memberIds(before.stages)].filter((id) => !remaining.has(id));
+  if (vanished.length === 0) return after;
+  const gone = new Set(vanished);
+  return renameMembers(after, (id) => (gone.has(id) ? null : id));
 }
 
 // A ring resized for the chain obeys the same maximum as a typed one; a stage that then cannot be

@@ -38,8 +38,15 @@ export const nativeMenuEvent = 'girandel-native-menu';
 /** Raised by the desktop program when the main window is asked to close. */
 export const closeRequestedEvent = 'girandel-app-close-requested';
 
-/** Whether an in-page modal dialog is open: the page behind it takes no shortcut then. */
-const modalOpen = () => document.querySelector('[aria-modal="true"]') !== null;
+/** Whether the focus is in a field of an in-page dialog, which keeps its own editing keys. */
+const focusInDialogField = (): boolean => {
+  const focused = document.activeElement;
+  return (
+    focused instanceof HTMLElement &&
+    focused.closest('[aria-modal="true"]') !== null &&
+    (focused.matches('input, textarea, select') || focused.isContentEditable)
+  );
+};
 
 function readFacts(handle: MainEditorHandle, ids: readonly number[], undo: Pick<EditorFacts, 'canUndo' | 'canRedo'>): EditorFacts {
   const stageIds = ids.length > 0 ? [...ids] : [1];
@@ -213,12 +220,12 @@ export function AppShell() {
     };
     const onCloseRequested = () => commands()?.exitApp();
     const onKey = (event: KeyboardEvent) => {
-      const decision = shortcutFor(event, langRef.current, factsRef.current.canUndo);
+      const c = commands();
+      const where = { question: c?.handle.isUnsavedQuestionOpen() ?? false, dialogField: focusInDialogField() };
+      const decision = shortcutFor(event, langRef.current, factsRef.current.canUndo, where);
       if (decision.kind === 'none') return;
       event.preventDefault();
-      if (modalOpen()) return;
-      const c = commands();
-      if (!c) return;
+      if (decision.kind === 'held' || !c) return;
       if (decision.kind === 'undo') c.handle.undo();
       else handleMenuId(decision.id, factsRef.current, c);
     };

@@ -6,6 +6,7 @@ import type { GearProfile, PlanetaryGearProfile } from '../core/gearProfile';
 import type { GearProfileSettings } from '../core/gearProfileSettings';
 import { isCameraProjection, isDecimalSeparator, isGearAppearance, isWindowLayoutMode } from '../core/preferences';
 import { isLanguage, type Language } from '../core/textDictionary';
+import { maxStages } from '../core/train';
 import { isDimensionUnit, isGearPitchStandard } from '../core/units';
 import type { ExampleId } from '../editor/editorState';
 import { isExampleId } from '../editor/examples';
@@ -122,13 +123,14 @@ function profileFieldsFit(record: Rec, required: boolean): boolean {
   return true;
 }
 
-/** Stages are few; a list far longer than any train is refused rather than walked. */
-export const maxBusStages = 64;
 
-/** An optional list of stage profiles; `complete` asks every profile field of each entry. */
+/**
+ * An optional list of stage profiles; `complete` asks every profile field of each entry. A list longer
+ * than any train the editor can hold is refused rather than walked.
+ */
 function stageListFits(value: unknown, complete: boolean): boolean {
   if (value === undefined) return true;
-  if (!Array.isArray(value) || value.length > maxBusStages) return false;
+  if (!Array.isArray(value) || value.length > maxStages) return false;
   return value.every((item) => isRecord(item) && finite(own(item, 'stageId')) && profileFieldsFit(item, complete));
 }
 
@@ -144,7 +146,7 @@ export function readGearProfileSettings(value: unknown): GearProfileSettings | n
   if (unit !== undefined && !isDimensionUnit(unit)) return null;
   if (standard !== undefined && !isGearPitchStandard(standard)) return null;
   if (decimals !== undefined && !finite(decimals)) return null;
-  if (!finite(stageCount) || stageCount < 0 || stageCount > maxBusStages) return null;
+  if (!finite(stageCount) || stageCount < 0 || stageCount > maxStages) return null;
   if (same !== undefined && typeof same !== 'boolean') return null;
   if (projection !== undefined && !isCameraProjection(projection)) return null;
   if (!stageListFits(own(value, 'planetaryGearProfiles'), true)) return null;
@@ -191,6 +193,23 @@ const bare = new Set<BusMessageType>([
   'examples.request',
   'video.request',
 ]);
+
+/** The type a refused message claimed, for the log; null when it named none. */
+export function claimedType(raw: unknown): string | null {
+  if (!isRecord(raw)) return null;
+  const type = own(raw, 'type');
+  return typeof type === 'string' ? type : null;
+}
+
+/** A message that did not fit is said in the log, so that a window left waiting for it can be traced. */
+export function logRefusedBusMessage(raw: unknown, receiver: string): void {
+  const type = claimedType(raw);
+  console.warn(
+    type === null
+      ? `The ${receiver} refused a window bus message without a type.`
+      : `The ${receiver} refused a window bus message "${type}": it is unknown or its payload does not fit.`,
+  );
+}
 
 /** The message as its record, or null when it is not one of the bus's messages or its payload does not fit. */
 export function readBusMessage(raw: unknown): BusMessage | null {

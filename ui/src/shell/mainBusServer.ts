@@ -6,7 +6,7 @@ import type { GearProfileSettings } from '../core/gearProfileSettings';
 import type { Language } from '../core/textDictionary';
 import type { ExampleId } from '../editor/editorState';
 import { listenBus, postBusMessage, type BusChannel } from './auxBus';
-import { readBusMessage, type BusMessage, type UpdateState } from './busMessages';
+import { claimedType, logRefusedBusMessage, readBusMessage, type BusMessage, type UpdateState } from './busMessages';
 import type { PreferencesState } from './preferencesState';
 
 export interface MainBusTargets {
@@ -54,6 +54,19 @@ export function createMainBusServer(open: () => BusChannel | null, targets: Main
 
   const postGear = (settings: GearProfileSettings) => post({ type: 'gear.state', state: settings, lang: targets.lang() });
 
+  // A choice that could not be applied is answered with what holds, so the window that sent it shows
+  // the values in force instead of the ones it believes applied.
+  const refused = (raw: unknown) => {
+    logRefusedBusMessage(raw, 'main page');
+    const type = claimedType(raw);
+    if (type === 'gear.apply') {
+      const settings = targets.editorGearSettings() ?? lastGear;
+      if (settings !== null) postGear(settings);
+    } else if (type === 'prefs.apply') {
+      post({ type: 'prefs.state', state: targets.preferencesState() });
+    }
+  };
+
   const server: MainBusServer = {
     post,
     gearSettingsChanged(settings) {
@@ -66,7 +79,10 @@ export function createMainBusServer(open: () => BusChannel | null, targets: Main
     lastUpdateState: () => lastUpdate,
     receive(raw) {
       const message = readBusMessage(raw);
-      if (message === null) return;
+      if (message === null) {
+        refused(raw);
+        return;
+      }
       switch (message.type) {
         case 'prefs.request':
           post({ type: 'prefs.state', state: targets.preferencesState() });

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { listenBus, openAuxBus, postBusMessage, type BusChannel } from './auxBus';
-import { readBusMessage, type BusMessage } from './busMessages';
+import { logRefusedBusMessage, readBusMessage, type BusMessage } from './busMessages';
 
 /**
  * An auxiliary page's channel for as long as it is mounted: it listens, hands on each message that
@@ -18,6 +18,7 @@ export function useAuxChannel(request: BusMessage, onMessage: (message: BusMessa
     const stop = listenBus(opened, (data) => {
       const message = readBusMessage(data);
       if (message !== null) handler.current(message);
+      else logRefusedBusMessage(data, `${requestType.split('.')[0]} page`);
     });
     postBusMessage(opened, { type: requestType } as BusMessage);
     return () => {

@@ -113,9 +113,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
 
   useEffect(() => {
     if (exampleToLoad === null) return;
-    services.store.loadExample(exampleToLoad);
-    services.gearForm.resetToLive();
-    services.gearSection.set(false);
+    services.project.loadExample(exampleToLoad);
   }, [exampleToLoad, services]);
 
   const firstReset = useRef(resetSignal);
@@ -155,6 +153,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
         openLoadDialog: () => void project.openLoadDialog(),
         openProjectFromRawText: project.openProjectFromRawText,
         confirmAppCloseIfNeeded: project.confirmAppCloseIfNeeded,
+        isUnsavedQuestionOpen: () => services.question.pending() !== null,
         undo: () => thenResetForm(() => store.undo()),
         redo: () => thenResetForm(() => store.redo()),
         exportSTL: () => exports.run('stl'),
@@ -170,7 +169,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
         addSpeedRatio: () => store.dispatch({ type: 'addSpeedRatio' }),
         canAddPlanetToStage: (stageId) => canAddPlanetToStage(editor(), stageId),
         canAddPlanet: () => canAddPlanet(editor()),
-        canAddPlanetary: () => canAddPlanetary(),
+        canAddPlanetary: () => canAddPlanetary(editor()),
         saveRelationsSnapshot: () => store.saveRelationsSnapshot(),
         openGearProfileWindow: () => {
           gearSection.set(true);

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useMemo, useRef, useSyncExternalStore, type KeyboardEvent } from 'react';
 import { useEditorServices } from './editorContext';
 import { DecimalInput } from './DecimalInput';
 
@@ -22,17 +22,12 @@ export function NumberField({ value, onCommit, min, max, step, label, title, tes
   const { store } = useEditorServices();
   const commitRef = useRef(onCommit);
   commitRef.current = onCommit;
-  const [shown, setShown] = useState<string | null>(null);
   const field = useMemo(() => store.createNumberField((text) => commitRef.current(text)), [store]);
   useEffect(() => () => field.dispose(), [field]);
-  const change = (text: string) => {
-    field.change(text);
-    setShown(field.shownText());
-  };
-  const leave = () => {
-    field.blur();
-    setShown(null);
-  };
+  // The field's own text, which undo, redo and a new project also drop while it keeps the focus.
+  const shown = useSyncExternalStore(field.subscribe, field.shownText);
+  const change = (text: string) => field.change(text);
+  const leave = () => field.blur();
 
   return (
     <DecimalInput

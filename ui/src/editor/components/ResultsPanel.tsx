@@ -1,6 +1,5 @@
 import { forwardRef, useMemo } from 'react';
 import { textDictionary } from '../../core/textDictionary';
-import { ratioList } from '../editorState';
 import { resultsPanelView } from '../resultsView';
 import { useEditorSelector } from './editorContext';
 import { TimeScaleControl } from './TimeScaleControl';
@@ -13,12 +12,10 @@ export interface ResultsPanelProps {
 /** The shown outcome: error lines, ratio results, the time scale and one card per member speed. */
 export const ResultsPanel = forwardRef<HTMLDivElement, ResultsPanelProps>(function ResultsPanel({ withHeader = true }, ref) {
   const shown = useEditorSelector((s) => s.shown);
-  const editor = useEditorSelector((s) => s.editor);
+  const preferences = useEditorSelector((s) => s.editor.preferences);
+  const timeScale = useEditorSelector((s) => s.editor.timeScale);
   const lang = useEditorSelector((s) => s.lang);
-  const view = useMemo(
-    () => resultsPanelView(shown, editor.stages, ratioList(editor), lang, editor.preferences),
-    [shown, editor, lang],
-  );
+  const view = useMemo(() => resultsPanelView(shown, lang, preferences), [shown, preferences, lang]);
   return (
     <div className="editor-results" ref={ref} data-testid="results-panel" aria-live="polite" onContextMenu={(e) => e.preventDefault()}>
       {withHeader && <h2 className="editor-results-heading">{textDictionary[lang].results}</h2>}
@@ -37,7 +34,7 @@ export const ResultsPanel = forwardRef<HTMLDivElement, ResultsPanelProps>(functi
                 </div>
               ))}
             </div>
-            <TimeScaleControl timeScale={editor.timeScale} lang={lang} />
+            <TimeScaleControl timeScale={timeScale} lang={lang} />
           </div>
           <hr className="editor-rule" />
           <div className="editor-speed-groups">
@@ -58,7 +55,7 @@ export const ResultsPanel = forwardRef<HTMLDivElement, ResultsPanelProps>(functi
         </>
       ) : (
         <>
-          <div className="editor-results-top editor-results-top-alone"><TimeScaleControl timeScale={editor.timeScale} lang={lang} /></div>
+          <div className="editor-results-top editor-results-top-alone"><TimeScaleControl timeScale={timeScale} lang={lang} /></div>
           <div className="editor-not-calculated" data-testid="result-none">{view.notCalculated}</div>
         </>
       )}
