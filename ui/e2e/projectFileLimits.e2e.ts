@@ -4,6 +4,7 @@
 // in the results as it is typed.
 
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
@@ -35,7 +36,6 @@ const nextAlert = (page: Page) =>
 /** The editor's own file of its starting train (sun 40, planet 20, ring 80), as Save writes it. */
 async function savedFile(page: Page): Promise<Record<string, any>> {
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('action-save').click()]);
-  const { readFile } = await import('node:fs/promises');
   return JSON.parse(await readFile(await download.path(), 'utf8'));
 }
 

@@ -78,13 +78,13 @@ function reachOneLink(from: Span, length: number): Span {
 const clamp = (x: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, x));
 
 /** Where a layout would have planet k (from 0) stand, before the links have their say. */
-export type DistanceWish = (k: number, first: number, last: number, window: PlanetWindow) => number;
+type DistanceWish = (k: number, first: number, last: number, window: PlanetWindow) => number;
 
 /** The distances from planet 1's to the last planet's in even steps: links turn about the centre rather than run out from it. */
-export const evenSteps: DistanceWish = (k, first, last, window) => first + (k * (last - first)) / (window.count - 1);
+const evenSteps: DistanceWish = (k, first, last, window) => first + (k * (last - first)) / (window.count - 1);
 
 /** A part of the way across each planet's window, from the sun's side (0) to the ring's (1). */
-export const partWayAcross =
+const partWayAcross =
   (t: number): DistanceWish =>
   (_k, _first, _last, window) =>
     window.lo + t * (window.hi - window.lo);
