@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { checkPlanetaryAssembly, plainNumber, smallestReachableRing } from './assembly';
-import { computePlanetLayout } from './layout';
+import { checkPlanetaryAssembly, plainNumber } from './assembly';
 
 // A stage in the argument order of the check: sun, chain, ring, sets.
 const stage = (sun: number | null, planets: number[], ring: number | null, copies = 1) =>
@@ -46,64 +45,6 @@ describe('checkPlanetaryAssembly', () => {
     expect(stage(null, [20], 43, 2.5).tipo).toBe('impossivel'); // 3 sets need 44
     expect(stage(null, [20], 43, 2.4).tipo).toBe('aberta'); // 2 sets need 40
     for (const copies of [0, -4, NaN, Infinity]) expect(stage(null, [20], 21, copies).tipo).toBe('aberta');
-  });
-
-  it('refuses a chain that cannot reach the ring, exactly from the bound down', () => {
-    // [sun, chain, smallest ring the chain reaches]
-    const cases: [number, number[], number][] = [
-      [40, [20, 20], 40],
-      [24, [12, 12], 24],
-      [10, [12, 30], 50], // an outer planet bigger than the sun must fold past the centre
-      [40, [20, 20, 20], 39],
-      [30, [12, 12, 12], 29],
-    ];
-    for (const [sun, planets, need] of cases) {
-      expect(stage(sun, planets, need).tipo).toBe('curvo');
-      const below = stage(sun, planets, need - 1);
-      expect(below.tipo).toBe('impossivel');
-      expect(below.mensagem_en).toBe(
-        `Impossible assembly: the planet chain cannot reach the ring; it needs at least ${need} teeth (current: ${need - 1}).`,
-      );
-      expect(below.mensagem).toBe(
-        `Montagem impossível: a cadeia de planetas não alcança o anelar; ele precisa de pelo menos ${need} dentes (atual: ${need - 1}).`,
-      );
-    }
-    expect(stage(40, [20, 20], 30).tipo).toBe('impossivel');
-  });
-
-  it('puts the two-planet bound where the layout can just close the chain', () => {
-    // At the bound the laid-out planets mesh; one tooth below, the layout can only clamp.
-    for (const [sun, planets] of [[40, [20, 20]], [10, [12, 30]], [24, [12, 18]]] as [number, number[]][]) {
-      const need = smallestReachableRing(sun, planets);
-      for (const [ring, meshes] of [[need, true], [need - 1, false]] as const) {
-        const layout = computePlanetLayout({ solarZ: sun, planetsZ: planets, annulusZ: ring });
-        const [a, b] = layout.positions;
-        const gap = Math.hypot(a[0] - b[0], a[1] - b[1]) - (layout.planetsR[0] + layout.planetsR[1]);
-        expect(Math.abs(gap) < 1e-6).toBe(meshes);
-      }
-    }
-  });
-
-  it('finds the longer chains’ bound as the tightest constant-turn chain of the layout', () => {
-    // Independent check: a dense scan of the turn over [0, 0.9 pi].
-    const scan = (sun: number, planets: number[]) => {
-      const links = [sun + planets[0], ...planets.slice(1).map((z, k) => planets[k] + z)];
-      let best = Infinity;
-      for (let i = 0; i <= 200000; i++) {
-        const t = (0.9 * Math.PI * i) / 200000;
-        let x = 0;
-        let y = 0;
-        links.forEach((l, k) => {
-          x += l * Math.cos(k * t);
-          y += l * Math.sin(k * t);
-        });
-        best = Math.min(best, Math.hypot(x, y));
-      }
-      return planets[planets.length - 1] + best;
-    };
-    for (const [sun, planets] of [[40, [20, 20, 20]], [18, [20, 9, 15, 7]], [40, Array(10).fill(6)]] as [number, number[]][]) {
-      expect(smallestReachableRing(sun, planets)).toBeCloseTo(scan(sun, planets), 6);
-    }
   });
 
   it('never throws and never passes counts that are not numbers', () => {

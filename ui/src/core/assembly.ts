@@ -1,5 +1,8 @@
 // Whether one stage can be built from its tooth counts alone, and with what kind of carrier.
 
+import { chainProblem, tightestShutWindow } from './chainFit';
+import { computePlanetLayout, pitchRadius, pitchRadiusPerTooth, sunRingChain } from './layout';
+
 export type AssemblyKind = 'impossivel' | 'aberta' | 'reto' | 'curvo';
 
 export interface AssemblyCheck {
@@ -9,9 +12,6 @@ export interface AssemblyCheck {
   mensagem: string;
   mensagem_en: string;
 }
-
-/** The turn between links of a chain of three planets or more never passes this (see the planet layout). */
-export const MAX_CHAIN_TURN = 0.9 * Math.PI;
 
 const verdict = (tipo: AssemblyKind, mensagem: string, mensagem_en: string): AssemblyCheck => ({
   tipo,
@@ -37,76 +37,39 @@ function orbitingSets(copies: number | null | undefined): number {
   return Math.max(1, roundHalfUp(copies));
 }
 
+// A count that is not a number has no size, so it shuts every window it takes part in.
+const pitchOf = (z: number): number => (Number.isFinite(z) ? pitchRadius(z) : Number.NaN);
+
 /**
- * Smallest ring, in teeth, that a chain of two planets or more can still join to the sun, under the
- * planet layout's rules: planet 1 meshes the sun, each planet meshes the next, the last meshes the
- * ring. Working in teeth (every pitch radius is 0.6 per tooth) the links from the centre are
- * Ns + Np1, then Np_k + Np_k+1; the last planet's centre must sit Nr - Np_last from the centre.
- * Two planets may fold by any angle, so their reach goes down to |Ns - Np2|; longer chains turn by one
- * constant angle of at most 0.9 pi per link, so their reach goes down to the smallest distance such a
- * chain makes, found numerically. The answer is exact (not rounded) for two planets.
+ * Whether the chain of two planets or more can stand between the sun and the ring, each planet
+ * meshing its neighbours, laid out as the planet layout lays it; null when it can.
  */
-export function smallestReachableRing(solarZ: number, planetsZ: readonly number[]): number {
-  const n = planetsZ.length;
-  const last = planetsZ[n - 1];
-  if (n === 2) return last + Math.abs(solarZ - last);
-  const links = new Array<number>(n);
-  links[0] = solarZ + planetsZ[0];
-  for (let k = 1; k < n; k++) links[k] = planetsZ[k - 1] + planetsZ[k];
-  if (!links.every(Number.isFinite)) return NaN;
-  return last + smallestConstantTurnReach(links);
-}
-
-function constantTurnReach(links: readonly number[], theta: number): number {
-  let x = 0;
-  let y = 0;
-  for (let k = 0; k < links.length; k++) {
-    x += links[k] * Math.cos(k * theta);
-    y += links[k] * Math.sin(k * theta);
+function chainDoesNotStand(solarZ: number, planetsZ: readonly number[], annulusZ: number): AssemblyCheck | null {
+  const chain = sunRingChain({ Rs: pitchOf(solarZ), Ra: pitchOf(annulusZ), planetsR: planetsZ.map(pitchOf) });
+  const ring = plainNumber(annulusZ);
+  const shut = tightestShutWindow(chain);
+  if (shut) {
+    // Whole teeth read as whole numbers; the noise of the radii must not show.
+    const need = plainNumber(Number((shut.ringNeeded / pitchRadiusPerTooth).toFixed(6)));
+    const planet = shut.planet + 1;
+    return impossible(
+      `Montagem impossível: o planeta ${planet} não cabe entre a solar e o anelar; o anelar precisa de pelo menos ${need} dentes (atual: ${ring}).`,
+      `Impossible assembly: planet ${planet} does not fit between the sun and the ring; the ring needs at least ${need} teeth (current: ${ring}).`,
+    );
   }
-  return Math.hypot(x, y);
-}
-
-// The reach is a trigonometric polynomial in the turn; a fine scan finds the basin of its smallest
-// value and a golden-section search settles it.
-const REACH_SAMPLES = 720;
-const REFINE_ROUNDS = 80;
-
-function smallestConstantTurnReach(links: readonly number[]): number {
-  const step = MAX_CHAIN_TURN / REACH_SAMPLES;
-  let best = 0;
-  let bestReach = Infinity;
-  for (let i = 0; i <= REACH_SAMPLES; i++) {
-    const r = constantTurnReach(links, i * step);
-    if (r < bestReach) {
-      bestReach = r;
-      best = i;
-    }
+  const layout = computePlanetLayout({ solarZ, planetsZ, annulusZ });
+  const problem = chainProblem(chain, layout.positions);
+  if (problem === null) return null;
+  if (problem.kind === 'planetsCollide') {
+    const [a, b] = problem.planets.map((k) => k + 1);
+    return impossible(
+      `Montagem impossível: os planetas ${a} e ${b} da cadeia se chocam entre a solar e o anelar.`,
+      `Impossible assembly: planets ${a} and ${b} of the chain run into each other between the sun and the ring.`,
+    );
   }
-  let lo = Math.max(0, best - 1) * step;
-  let hi = Math.min(REACH_SAMPLES, best + 1) * step;
-  const g = (Math.sqrt(5) - 1) / 2;
-  for (let round = 0; round < REFINE_ROUNDS; round++) {
-    const a = hi - g * (hi - lo);
-    const b = lo + g * (hi - lo);
-    if (constantTurnReach(links, a) < constantTurnReach(links, b)) hi = b;
-    else lo = a;
-  }
-  return Math.min(bestReach, constantTurnReach(links, (lo + hi) / 2));
-}
-
-/** Whole teeth the ring needs so the chain reaches it; null when the ring is big enough. */
-function missingReach(solarZ: number, planetsZ: readonly number[], annulusZ: number): number | null {
-  const bound = smallestReachableRing(solarZ, planetsZ);
-  // The numeric minimum carries rounding noise; an exact whole bound must not round up past itself.
-  const need = planetsZ.length === 2 ? Math.ceil(bound) : Math.ceil(bound - 1e-9 * Math.max(1, Math.abs(bound)));
-  return annulusZ >= need ? null : need;
-}
-
-function chainTooShort(need: number, annulusZ: number): AssemblyCheck {
   return impossible(
-    `Montagem impossível: a cadeia de planetas não alcança o anelar; ele precisa de pelo menos ${plainNumber(need)} dentes (atual: ${plainNumber(annulusZ)}).`,
-    `Impossible assembly: the planet chain cannot reach the ring; it needs at least ${plainNumber(need)} teeth (current: ${plainNumber(annulusZ)}).`,
+    'Montagem impossível: a cadeia de planetas não fecha entre a solar e o anelar.',
+    'Impossible assembly: the planet chain cannot close between the sun and the ring.',
   );
 }
 
@@ -178,6 +141,10 @@ export function checkPlanetaryAssembly(
   const shownLimit = plainNumber(limit);
   const two = planets.length === 2;
 
+  if (Nr <= limit) {
+    const refused = chainDoesNotStand(Ns, planets, Nr);
+    if (refused) return refused;
+  }
   if (Nr === limit) {
     return two
       ? verdict(
@@ -192,8 +159,6 @@ export function checkPlanetaryAssembly(
         );
   }
   if (Nr < limit) {
-    const need = missingReach(Ns, planets, Nr);
-    if (need !== null) return chainTooShort(need, Nr);
     return two
       ? verdict(
           'curvo',

@@ -1,5 +1,7 @@
 // Places the gears of one stage in its plane, and counts the planet sets that fit around the centre.
 
+import { chainProblem, layChainToStand, tightestShutWindow, type ChainBetween } from './chainFit';
+
 export type Point = [number, number];
 
 /** Every tooth adds this much to a pitch radius, in view units (a module of 1.2). */
@@ -152,6 +154,10 @@ export function computePlanetLayout(stage: PlanetLayoutInput): PlanetLayout {
       if (Math.hypot(x, y) > target) lo = mid;
       else hi = mid;
     }
+    // A constant turn does not always close the chain on the ring, nor keep every planet clear of
+    // the sun and the ring; a chain that can stand between them is then laid out so that it does.
+    const between = sunRingChain(layout);
+    if (chainProblem(between, chain) !== null && tightestShutWindow(between) === null) chain = layChainToStand(between);
     layout.positions = chain;
     return layout;
   }
@@ -159,6 +165,14 @@ export function computePlanetLayout(stage: PlanetLayoutInput): PlanetLayout {
   layout.positions = straightChain(U, planetsR);
   return layout;
 }
+
+/** The chain of a stage with a sun and a ring, as the chain's fit sees it: tooth tips reach one module past the pitch circle. */
+export const sunRingChain = (layout: Pick<PlanetLayout, 'Rs' | 'Ra' | 'planetsR'>): ChainBetween => ({
+  Rs: layout.Rs,
+  Ra: layout.Ra,
+  radii: layout.planetsR,
+  addendum: COLLISION_CLEARANCE,
+});
 
 const isLayout = (value: PlanetLayout | PlanetLayoutInput): value is PlanetLayout =>
   Array.isArray((value as PlanetLayout).positions) && Array.isArray((value as PlanetLayout).planetsR);

@@ -2,6 +2,7 @@
 
 import { clampBacklash, normalizeToothProfile } from '../core/gearProfile';
 import type { Language } from '../core/textDictionary';
+import { maxChainPlanets, maxStages } from '../core/trainLimits';
 import type { Coupling, KnownSpeed, SpeedRatio, Stage } from '../core/train';
 import { systemRandom } from './clock';
 import { couplingsForStageCount } from './corrections';
@@ -19,6 +20,19 @@ import { normalizeTimeScale } from './timeScale';
 import { clampToothCount } from './toothCount';
 
 type JsonObject = Record<string, unknown>;
+
+/** Why a file is refused though it is a project: a train longer than any the program holds. */
+export type ProjectRefusal =
+  | { kind: 'tooManyStages'; count: number }
+  | { kind: 'tooManyPlanets'; count: number };
+
+/** What reading found out along the way, for the file as a whole. */
+interface Reading {
+  /** A tooth count was rounded, held within its limits, or a planet of no teeth dropped. */
+  countsRewritten: boolean;
+  /** The first train, of the project or of a saved relation, that is too long. */
+  refusal: ProjectRefusal | null;
+}
 
 const isObject = (value: unknown): value is JsonObject =>
   value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -58,48 +72,67 @@ const nonBlank = (value: unknown): string | undefined =>
 // or zero count solves and draws a train that cannot exist, and a million teeth stall the view.
 const heldTeeth = clampToothCount;
 
-function optionalTeeth(value: unknown): number | null {
+/** The count as the editor holds it, noting when that is not the count the file has. */
+function teeth(n: number, reading: Reading): number {
+  const held = heldTeeth(n);
+  if (held !== n) reading.countsRewritten = true;
+  return held;
+}
+
+function optionalTeeth(value: unknown, reading: Reading): number | null {
   if (value === undefined || value === null) return null;
   const n = finiteOrNull(value);
-  return n === null ? null : heldTeeth(n);
+  return n === null ? null : teeth(n, reading);
 }
 
 // Ids name members ("omega_s3"), key the gear data and make the next id (largest + 1), so only
 // positive whole numbers that stay exact after + 1 are taken, each once.
 const isStageId = (n: number | null): n is number => n !== null && Number.isSafeInteger(n) && n >= 1;
 
-function readStage(item: unknown, taken: ReadonlySet<number>): Stage | null {
+function readStage(item: unknown, taken: ReadonlySet<number>, reading: Reading): Stage | null {
   if (!isObject(item)) return null;
   const id = finiteOrNull(own(item, 'id'));
   if (!isStageId(id) || taken.has(id)) return null;
   const list = own(item, 'planetsZ');
-  const planetsZ = (Array.isArray(list) ? list : [])
-    .map(readFileNumber)
-    .filter((n) => Number.isFinite(n) && n > 0)
-    .map(heldTeeth);
+  const given = Array.isArray(list) ? list : [];
+  if (given.length > maxChainPlanets) {
+    reading.refusal ??= { kind: 'tooManyPlanets', count: given.length };
+    return null;
+  }
+  const counts = given.map(readFileNumber).filter((n) => Number.isFinite(n) && n > 0);
+  if (counts.length !== given.length) reading.countsRewritten = true;
+  const planetsZ = counts.map((n) => teeth(n, reading));
   if (planetsZ.length === 0) return null;
   const stage: Stage = {
     id,
-    solarZ: optionalTeeth(own(item, 'solarZ')),
+    solarZ: optionalTeeth(own(item, 'solarZ'), reading),
     planetsZ,
-    annulusZ: optionalTeeth(own(item, 'annulusZ')),
+    annulusZ: optionalTeeth(own(item, 'annulusZ'), reading),
   };
   const lastSolarZ = finiteOrNull(own(item, 'lastSolarZ'));
-  if (lastSolarZ !== null) stage.lastSolarZ = heldTeeth(lastSolarZ);
+  if (lastSolarZ !== null) stage.lastSolarZ = teeth(lastSolarZ, reading);
   const lastAnnulusZ = finiteOrNull(own(item, 'lastAnnulusZ'));
-  if (lastAnnulusZ !== null) stage.lastAnnulusZ = heldTeeth(lastAnnulusZ);
+  if (lastAnnulusZ !== null) stage.lastAnnulusZ = teeth(lastAnnulusZ, reading);
   const copies = finiteOrNull(own(item, 'planetCopies'));
   if (copies !== null) stage.planetCopies = Math.max(1, Math.round(copies));
   return stage;
 }
 
-/** The stages taken from a list; null when the value is not a list or no stage is taken. */
-function readStages(value: unknown): Stage[] | null {
+/**
+ * The stages taken from a list; null when the value is not a list, no stage is taken, or the list
+ * is longer than any train (which is refused before any stage is read).
+ */
+function readStages(value: unknown, reading: Reading): Stage[] | null {
   if (!Array.isArray(value)) return null;
+  if (value.length > maxStages) {
+    reading.refusal ??= { kind: 'tooManyStages', count: value.length };
+    return null;
+  }
   const stages: Stage[] = [];
   const ids = new Set<number>();
   for (const item of value) {
-    const stage = readStage(item, ids);
+    const stage = readStage(item, ids, reading);
+    if (reading.refusal) return null;
     if (!stage) continue;
     ids.add(stage.id);
     stages.push(stage);
@@ -203,8 +236,8 @@ function readGear(value: unknown): StoredGearProfile {
 }
 
 /** The train, its conditions and its gear data; null when no stage is taken. */
-function readTrain(record: JsonObject): RelationSnapshot | null {
-  const stages = readStages(own(record, 'stages'));
+function readTrain(record: JsonObject, reading: Reading): RelationSnapshot | null {
+  const stages = readStages(own(record, 'stages'), reading);
   if (!stages) return null;
   const ratio = readRatio(own(record, 'ratio'));
   return {
@@ -217,7 +250,7 @@ function readTrain(record: JsonObject): RelationSnapshot | null {
   };
 }
 
-function readPanel(value: unknown, lang: Language, sources: IdSources): SavedRelationsPanel | null {
+function readPanel(value: unknown, lang: Language, sources: IdSources, reading: Reading): SavedRelationsPanel | null {
   if (!isObject(value)) return null;
   const list = own(value, 'items');
   const items: SavedRelation[] = [];
@@ -225,7 +258,8 @@ function readPanel(value: unknown, lang: Language, sources: IdSources): SavedRel
   for (const item of Array.isArray(list) ? list : []) {
     if (!isObject(item)) continue;
     const snapshotRecord = own(item, 'snapshot');
-    const snapshot = isObjectAnd(snapshotRecord, readTrain);
+    const snapshot = isObject(snapshotRecord) ? readTrain(snapshotRecord, reading) : null;
+    if (reading.refusal) return null;
     if (!snapshot) continue;
     // Rename, recall and remove find a relation by its id, so a repeated id would act on both.
     const given = nonBlank(own(item, 'id'));
@@ -245,51 +279,66 @@ function freshRelationId(taken: ReadonlySet<string>, sources: IdSources): string
   return id;
 }
 
-const isObjectAnd = <T>(value: unknown, read: (record: JsonObject) => T | null): T | null =>
-  isObject(value) ? read(value) : null;
-
 const systemIdSources: IdSources = { now: () => Date.now(), random: systemRandom };
 
+export type ProjectReading =
+  | {
+      ok: true;
+      file: ProjectFile;
+      /** Some tooth count of the file is not what the editor now holds: the project is not as saved. */
+      countsRewritten: boolean;
+    }
+  | { ok: false; refusal: ProjectRefusal | null };
+
 /**
- * A normalised project file, or null when the text is refused: not JSON (a byte-order mark
- * included), data that is not an object, a version other than 1, or no stage that can be taken.
- * Relations without an id get one from `sources`, and so does a file without `savedAt`.
+ * Reads a project text. It is refused, with no reason, when it is not JSON (a byte-order mark
+ * included), its data is not an object, its version is other than 1 or no stage can be taken; and
+ * with its reason when the project or a saved relation holds more stages, or a chain more planets,
+ * than any train: then no part of it is taken. Relations without an id get one from `sources`, and
+ * so does a file without `savedAt`.
  */
-export function parseProjectText(
-  source: string,
-  lang: Language,
-  sources: IdSources = systemIdSources,
-): ProjectFile | null {
-  if (typeof source !== 'string') return null;
+export function readProjectText(source: string, lang: Language, sources: IdSources = systemIdSources): ProjectReading {
+  const refused = (reading: Reading): ProjectReading => ({ ok: false, refusal: reading.refusal });
+  const reading: Reading = { countsRewritten: false, refusal: null };
+  if (typeof source !== 'string') return refused(reading);
   let value: unknown;
   try {
     value = JSON.parse(source);
   } catch {
-    return null;
+    return refused(reading);
   }
   const wrapper = isObject(value) && isObject(own(value, 'data')) ? value : null;
   const data = wrapper ? own(wrapper, 'data') : value;
-  if (!isObject(data)) return null;
+  if (!isObject(data)) return refused(reading);
   if (wrapper) {
     const version = own(wrapper, 'version');
-    if (version !== undefined && version !== null && version !== projectFormatVersion) return null;
+    if (version !== undefined && version !== null && version !== projectFormatVersion) return refused(reading);
   }
-  const train = readTrain(data);
-  if (!train) return null;
+  const train = readTrain(data, reading);
+  if (!train) return refused(reading);
   const timeScale = finiteOrNull(own(data, 'timeScale'));
   const decimals = finiteOrNull(own(data, 'decimals'));
+  const savedRelationsPanel = readPanel(own(data, 'savedRelationsPanel'), lang, sources, reading);
+  if (reading.refusal) return refused(reading);
   const project: ProjectData = {
     ...train,
     cameraProjection: own(data, 'cameraProjection') === 'perspective' ? 'perspective' : 'orthographic',
     timeScale: timeScale === null ? 1 : normalizeTimeScale(timeScale),
     decimals: decimals === null ? 2 : Math.min(8, Math.max(0, Math.round(decimals))),
-    savedRelationsPanel: readPanel(own(data, 'savedRelationsPanel'), lang, sources),
+    savedRelationsPanel,
   };
   const savedAt = wrapper ? text(own(wrapper, 'savedAt')) : undefined;
-  return {
+  const file: ProjectFile = {
     version: projectFormatVersion,
     app: projectAppName,
     savedAt: savedAt ?? new Date(sources.now()).toISOString(),
     data: project,
   };
+  return { ok: true, file, countsRewritten: reading.countsRewritten };
+}
+
+/** `readProjectText`'s project, or null when the text is refused for whatever reason. */
+export function parseProjectText(source: string, lang: Language, sources: IdSources = systemIdSources): ProjectFile | null {
+  const reading = readProjectText(source, lang, sources);
+  return reading.ok ? reading.file : null;
 }

@@ -4,13 +4,35 @@ import type { Language } from '../core/textDictionary';
 import type { EditorState } from './editorState';
 import type { EditorStore } from './editorStore';
 import type { ProjectFile } from './projectFile';
-import { parseProjectText } from './projectFileReader';
+import { maxChainPlanets, maxStages } from '../core/trainLimits';
+import { readProjectText, type ProjectRefusal } from './projectFileReader';
 import { applyLoadedProject } from './projectLoad';
 import type { IdSources } from './savedRelations';
 import { projectDataText } from './savedBaseline';
 
 export const invalidProjectFileMessage = (lang: Language): string =>
   lang === 'en' ? 'Invalid planetary file.' : 'Arquivo de planetária inválido.';
+
+/** The alert for a refused text: why, when the reader told why. */
+export function refusedProjectFileMessage(refusal: ProjectRefusal | null, lang: Language): string {
+  if (refusal === null) return invalidProjectFileMessage(lang);
+  const count = String(refusal.count);
+  if (refusal.kind === 'tooManyStages') {
+    return lang === 'en'
+      ? `Invalid planetary file: it has ${count} planetary stages, and at most ${maxStages} can be opened.`
+      : `Arquivo de planetária inválido: tem ${count} planetárias, e no máximo ${maxStages} podem ser abertas.`;
+  }
+  return lang === 'en'
+    ? `Invalid planetary file: it has a chain of ${count} planets, and at most ${maxChainPlanets} per planetary stage can be opened.`
+    : `Arquivo de planetária inválido: tem uma cadeia de ${count} planetas, e no máximo ${maxChainPlanets} por planetária podem ser abertos.`;
+}
+
+/**
+ * The baseline of a project whose file had counts the editor does not hold (rounded, or held within
+ * their limits): it matches no project, so the project opens as modified and saving it is offered
+ * before it is dropped.
+ */
+export const rewrittenOnReadingBaseline = '';
 
 /**
  * The file's train, conditions, gear data, projection, time scale, decimals and saved relations
@@ -27,7 +49,8 @@ export type LoadProjectResult =
 /**
  * A refused text changes nothing and gives the alert to show. An accepted one gives the next
  * state and the saved baseline: the compact text of the data as read, which is also the data the
- * editor holds, so a file the editor wrote opens clean.
+ * editor holds, so a file the editor wrote opens clean; a file whose counts were rewritten on
+ * reading opens modified.
  */
 export function loadProjectText(
   state: EditorState,
@@ -36,9 +59,11 @@ export function loadProjectText(
   lang: Language,
   sources?: IdSources,
 ): LoadProjectResult {
-  const file = parseProjectText(text, lang, sources);
-  if (!file) return { ok: false, alert: invalidProjectFileMessage(lang) };
-  return { ok: true, state: applyProjectData(state, file, path), file, baseline: projectDataText(file.data) };
+  const reading = readProjectText(text, lang, sources);
+  if (!reading.ok) return { ok: false, alert: refusedProjectFileMessage(reading.refusal, lang) };
+  const { file } = reading;
+  const baseline = reading.countsRewritten ? rewrittenOnReadingBaseline : projectDataText(file.data);
+  return { ok: true, state: applyProjectData(state, file, path), file, baseline };
 }
 
 /**
