@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { maxStages } from '../src/core/train';
+import { maxStages } from '../src/core/trainLimits';
 import { launchChromium, openEditor, pageErrors, startStaticServer, waitForText, type BrowserSession, type StaticServer } from './harness';
 
 let server: StaticServer;

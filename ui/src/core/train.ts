@@ -32,12 +32,6 @@ export interface SpeedRatio {
 
 export type MemberKind = 'sun' | 'ring' | 'carrier' | 'planet';
 
-/**
- * The most stages a train may have: the editor adds none beyond it, and the window bus carries no
- * more, so that every train the editor holds reaches the gear data window.
- */
-export const maxStages = 64;
-
 export const sunVariableId = (stageId: number): VariableId => `omega_s${stageId}`;
 export const ringVariableId = (stageId: number): VariableId => `omega_a${stageId}`;
 export const carrierVariableId = (stageId: number): VariableId => `omega_b${stageId}`;

@@ -1,5 +1,6 @@
-// The largest train the program holds: no real transmission needs more, and a project file that asks
-// for more is refused rather than left to stall the page.
+// The largest train the program holds: no real transmission needs more. The editor adds no stage or
+// planet beyond these, the window bus carries no more, so every train the editor holds reaches the
+// gear data window, and a project file that asks for more is refused rather than left to stall the page.
 
 /** Stages in one train. */
 export const maxStages = 64;

@@ -3,6 +3,7 @@ import { applyEditorEdit } from './editorEdits';
 import { canAddPlanet, canAddPlanetToStage } from './trainEdits';
 import { apply, editor, stage } from './testTrain';
 import { maxToothCount } from './toothCount';
+import { maxChainPlanets } from '../core/trainLimits';
 
 const twoStages = () => apply(editor(), { type: 'addPlanetary' });
 
@@ -89,6 +90,16 @@ describe('stages', () => {
       expect(applyEditorEdit(apply(state, { type: 'removeSpeed', index: 1 }), edit)).toEqual(apply(state, { type: 'removeSpeed', index: 1 }));
     }
     expect(canAddPlanet(state) && canAddPlanetToStage(state, 1) && !canAddPlanetToStage(state, 2)).toBe(true);
+  });
+
+  it('add no planet beyond the longest chain a file can hold', () => {
+    let state = editor({ stages: [stage(1, 20, [12], 60), stage(2, 20, [12], 60)] });
+    while (canAddPlanetToStage(state, 1)) state = apply(state, { type: 'addPlanetToStage', stageId: 1 });
+    expect(state.stages[0].planetsZ).toHaveLength(maxChainPlanets);
+    expect(apply(state, { type: 'addPlanetToStage', stageId: 1 })).toBe(state);
+    expect(canAddPlanet(state)).toBe(true);
+    const full = apply(state, { type: 'removeStage', stageId: 2 });
+    expect(canAddPlanet(full)).toBe(false);
   });
 
   it('forget every member of a removed stage in speeds, ratios and couplings', () => {

@@ -1,9 +1,9 @@
 // The train editing operations: pure maps from one editor state to the next, before corrections.
 
 import { checkPlanetaryAssembly } from '../core/assembly';
+import { maxChainPlanets, maxStages } from '../core/trainLimits';
 import {
   carrierVariableId,
-  maxStages,
   parseVariableId,
   planetVariableId,
   ringVariableId,
@@ -47,9 +47,10 @@ const DEFAULT_SUN = 20;
 const DEFAULT_RING = 60;
 const DEFAULT_NEW_PLANET = 12;
 
-export const canAddPlanet = (state: EditorState): boolean => state.stages.length > 0;
+const chainHasRoom = (stage: Stage): boolean => stage.planetsZ.length < maxChainPlanets;
+export const canAddPlanet = (state: EditorState): boolean => state.stages.some(chainHasRoom);
 export const canAddPlanetToStage = (state: EditorState, stageId: number): boolean =>
-  state.stages.some((s) => s.id === stageId);
+  state.stages.some((s) => s.id === stageId && chainHasRoom(s));
 export const canAddPlanetary = (state: EditorState): boolean => state.stages.length < maxStages;
 
 /**
@@ -275,6 +276,7 @@ function grownRing(teeth: number): number {
 }
 
 function addPlanetToStage(state: EditorState, stageId: number): EditorState {
+  if (!canAddPlanetToStage(state, stageId)) return state;
   const next = updateStage(state, stageId, (stage) => {
     const added = stage.planetsZ.length > 0 ? stage.planetsZ[stage.planetsZ.length - 1] : DEFAULT_NEW_PLANET;
     const change: StageChange = { planetsZ: [...stage.planetsZ, added] };

@@ -6,7 +6,7 @@ import type { GearProfile, PlanetaryGearProfile } from '../core/gearProfile';
 import type { GearProfileSettings } from '../core/gearProfileSettings';
 import { isCameraProjection, isDecimalSeparator, isGearAppearance, isWindowLayoutMode } from '../core/preferences';
 import { isLanguage, type Language } from '../core/textDictionary';
-import { maxStages } from '../core/train';
+import { maxStages } from '../core/trainLimits';
 import { isDimensionUnit, isGearPitchStandard } from '../core/units';
 import type { ExampleId } from '../editor/editorState';
 import { isExampleId } from '../editor/examples';

@@ -3,7 +3,7 @@
 
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { buildGearProfileSettings } from '../core/gearProfileSettings';
-import { maxStages } from '../core/train';
+import { maxStages } from '../core/trainLimits';
 import { applyEditorEdit } from '../editor/editorEdits';
 import { canAddPlanetary } from '../editor/trainEdits';
 import { editor } from '../editor/testTrain';

@@ -1,6 +1,7 @@
 import type { Language } from '../../core/textDictionary';
 import { textDictionary } from '../../core/textDictionary';
 import type { Stage } from '../../core/train';
+import { maxChainPlanets } from '../../core/trainLimits';
 import { cappedPlanetCopies, planetSetsThatFit } from '../corrections';
 import { maxToothCount, minToothCount } from '../toothCount';
 import { useEditorServices } from './editorContext';
@@ -71,7 +72,7 @@ export function StageBlock({ stage, lang, canRemove, folded, onToggleFold }: Sta
             );
           })}
           <div className="editor-add-planet">
-            <button type="button" data-testid={`add-planet-${id}`} onClick={() => store.dispatch({ type: 'addPlanetToStage', stageId: id })}>
+            <button type="button" data-testid={`add-planet-${id}`} disabled={stage.planetsZ.length >= maxChainPlanets} onClick={() => store.dispatch({ type: 'addPlanetToStage', stageId: id })}>
               {words.addPlanet}
             </button>
           </div>
