@@ -27,10 +27,18 @@ void jpeg_error_exit(j_common_ptr info) {
 void jpeg_silent(j_common_ptr, int) {}
 void jpeg_no_output(j_common_ptr) {}
 
+// Called before each step of reading the scans: a picture past the scan limit ends there.
+void jpeg_limit_scans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+    jpeg_error_exit(info);
+}
+
 // Only plain C state lives between setjmp and longjmp here, so the jump skips no destructor.
 bool jpeg_read(std::span<const uint8_t> bytes, ImageSize* size_out, uint8_t* rgba, ImageSize want) {
   jpeg_decompress_struct info;
   JpegError error;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = jpeg_limit_scans;
   info.err = jpeg_std_error(&error.base);
   error.base.error_exit = jpeg_error_exit;
   error.base.emit_message = jpeg_silent;
@@ -55,6 +63,7 @@ bool jpeg_read(std::span<const uint8_t> bytes, ImageSize* size_out, uint8_t* rgb
     return false;
   }
   info.out_color_space = JCS_EXT_RGBA;
+  info.progress = &progress;
   jpeg_start_decompress(&info);
   const size_t stride = static_cast<size_t>(want.width) * 4;
   while (info.output_scanline < info.output_height) {
@@ -76,20 +85,69 @@ std::optional<ImageSize> png_size(std::span<const uint8_t> bytes) {
   return ImageSize{be32(16), be32(20)};
 }
 
+struct PngSource {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+};
+
+void png_read_source(png_structp png, png_bytep out, size_t size) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (size > source->bytes.size() - source->at) png_error(png, "truncated");
+  std::memcpy(out, source->bytes.data() + source->at, size);
+  source->at += size;
+}
+
+// libpng reports errors by calling this, which must not return.
+void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet(png_structp, png_const_charp) {}
+
+// The rows are read one by one and the reading stops after the last: nothing past the image
+// data is read, so a stream that inflates to far more than the picture costs no more than it.
+// Only plain C state lives between setjmp and longjmp here, as for the JPEG.
 bool png_read(std::span<const uint8_t> bytes, ImageSize want, std::vector<uint8_t>& rgba) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  if (image.width != want.width || image.height != want.height) {
-    png_image_free(&image);
+  const size_t stride = static_cast<size_t>(want.width) * 4;
+  rgba.resize(stride * want.height);
+  uint8_t* out = rgba.data();
+  PngSource source{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
-  image.format = PNG_FORMAT_RGBA;
-  rgba.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &source, png_read_source);
+  png_set_user_limits(png, want.width, want.height);
+  png_set_chunk_cache_max(png, 64);
+  png_set_chunk_malloc_max(png, 1 << 20);
+  // Every ancillary chunk is skipped but the transparency of palette and grey pictures.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  static constexpr png_byte kKept[] = {'t', 'R', 'N', 'S', '\0'};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kKept, 1);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != want.width || png_get_image_height(png, info) != want.height)
+    png_error(png, "size");
+  const int color = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (has_trns) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_scale_16(png);
+  if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if ((color & PNG_COLOR_MASK_ALPHA) == 0 && !has_trns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != stride) png_error(png, "layout");
+  for (int pass = 0; pass < passes; ++pass) {
+    for (uint32_t y = 0; y < want.height; ++y) png_read_row(png, out + y * stride, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
 }
 
 }  // namespace
