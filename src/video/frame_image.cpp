@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace girandel::video {
 
@@ -85,6 +86,68 @@ std::optional<ImageSize> png_size(std::span<const uint8_t> bytes) {
   return ImageSize{be32(16), be32(20)};
 }
 
+uint32_t be32_at(std::span<const uint8_t> bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+         uint32_t{bytes[at + 3]};
+}
+
+// The bytes the image data inflates to: for each (Adam7) pass, its rows of a filter byte and
+// the packed pixels.
+uint64_t png_image_data_size(uint32_t width, uint32_t height, int depth, int color, bool interlaced) {
+  const int channels = color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_PALETTE ? 1
+                       : color == PNG_COLOR_TYPE_GRAY_ALPHA                         ? 2
+                       : color == PNG_COLOR_TYPE_RGB                                ? 3
+                                                                                    : 4;
+  const uint64_t bits = uint64_t(channels) * depth;
+  auto rows = [&](uint64_t w, uint64_t h) { return w == 0 ? 0 : h * (1 + (w * bits + 7) / 8); };
+  if (!interlaced) return rows(width, height);
+  static constexpr int kPasses[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                        {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+  uint64_t total = 0;
+  for (const auto& [x0, dx, y0, dy] : kPasses) {
+    const uint64_t w = width > uint32_t(x0) ? (width - x0 + dx - 1) / dx : 0;
+    const uint64_t h = height > uint32_t(y0) ? (height - y0 + dy - 1) / dy : 0;
+    total += rows(w, h);
+  }
+  return total;
+}
+
+// libpng inflates the whole image data stream, past the last row if it goes on, before it
+// answers that there was too much: a small file can hold gigabytes of it. So the stream is
+// inflated here first, into a scratch buffer, and refused as soon as it holds more than the
+// picture's rows; what libpng inflates afterwards is then bounded by the picture too.
+bool png_image_data_fits(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 33) return false;
+  const uint64_t expected = png_image_data_size(be32_at(bytes, 16), be32_at(bytes, 20), bytes[24],
+                                                bytes[25], bytes[28] != 0);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  std::vector<uint8_t> scratch(64 * 1024);
+  uint64_t inflated = 0;
+  bool ended = false, fits = true;
+  for (size_t at = 8; at + 12 <= bytes.size() && !ended && fits;) {
+    const uint64_t length = be32_at(bytes, at);
+    if (length > bytes.size() - at - 12) break;
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) break;
+    if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) {
+      z.next_in = const_cast<Bytef*>(bytes.data() + at + 8);
+      z.avail_in = static_cast<uInt>(length);
+      while (z.avail_in > 0 && !ended && fits) {
+        z.next_out = scratch.data();
+        z.avail_out = static_cast<uInt>(scratch.size());
+        const int status = inflate(&z, Z_NO_FLUSH);
+        inflated += scratch.size() - z.avail_out;
+        if (inflated > expected) fits = false;
+        if (status == Z_STREAM_END) ended = true;
+        else if (status != Z_OK) fits = false;
+      }
+    }
+    at += 12 + length;
+  }
+  inflateEnd(&z);
+  return fits;
+}
+
 struct PngSource {
   std::span<const uint8_t> bytes;
   size_t at = 0;
@@ -101,10 +164,10 @@ void png_read_source(png_structp png, png_bytep out, size_t size) {
 void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_quiet(png_structp, png_const_charp) {}
 
-// The rows are read one by one and the reading stops after the last: nothing past the image
-// data is read, so a stream that inflates to far more than the picture costs no more than it.
+// The rows are read one by one and nothing after the image data is read (no text, no profile).
 // Only plain C state lives between setjmp and longjmp here, as for the JPEG.
 bool png_read(std::span<const uint8_t> bytes, ImageSize want, std::vector<uint8_t>& rgba) {
+  if (!png_image_data_fits(bytes)) return false;
   const size_t stride = static_cast<size_t>(want.width) * 4;
   rgba.resize(stride * want.height);
   uint8_t* out = rgba.data();

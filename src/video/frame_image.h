@@ -29,9 +29,9 @@ inline constexpr int kMaxJpegScans = 200;
 
 // Decodes into `rgba` (resized to width x height x 4); false when the picture cannot be decoded,
 // and for a JPEG of more than kMaxJpegScans scans. Callers check the size with read_image_size
-// first, so nothing larger than that is allocated. A PNG's image data is inflated only as far
-// as the picture's rows need: whatever its stream holds beyond them is never inflated, and its
-// ancillary chunks (text, profiles) are skipped unread.
+// first, so nothing larger than that is allocated. A PNG whose image data inflates to more than
+// its rows is refused once its rows' worth was inflated; its ancillary chunks (text, profiles)
+// are skipped unread.
 bool decode_image_rgba(std::span<const uint8_t> bytes, ImageSize size, std::vector<uint8_t>& rgba);
 
 }  // namespace girandel::video
