@@ -1437,6 +1437,11 @@ def test_the_x264_dialog_goes_with_its_owner_and_the_program_stays(ctx):
     program.click(80, 420)
     report = program.wait_report(lambda r: "after" in r, 20, "a command after the dialog went")
     check(report["after"]["ok"], f"get_app_version answered {report['after']}")
+    # A dialog destroyed twice shows here (GTK's check reads the freed widget), when it did not
+    # crash the program outright.
+    with open(os.path.join(ctx.out_dir, "video-x264.log"), errors="replace") as f:
+        log = f.read()
+    check("CRITICAL" not in log and "AddressSanitizer" not in log, f"the program's log: {log[-2000:]}")
 
 
 def hostile_frames(home):
