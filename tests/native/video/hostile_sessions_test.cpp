@@ -18,7 +18,6 @@
 #include "platform/ffmpeg/ffmpeg_webm.h"
 #include "video/avi_sessions.h"
 #include "video/avi_timing.h"
-#include "video/avi_timing_reference.h"
 #include "video/test_images.h"
 #include "video/webm_sessions.h"
 
@@ -208,7 +207,7 @@ TEST(HostileVideoSessions, TheFixUpAndTheAbortReachOnlyTheFileTheSessionWrote) {
             std::string::npos);
 
   // An abort after the name was replaced deletes nothing.
-  auto aborted = s.start_avi(path == "" ? path : dir.path("aborted.avi"));
+  auto aborted = s.start_avi(dir.path("aborted.avi"));
   ASSERT_TRUE(aborted);
   std::filesystem::remove(dir.path("aborted.avi"));
   std::filesystem::create_symlink(other, dir.path("aborted.avi"));

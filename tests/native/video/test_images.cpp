@@ -27,8 +27,10 @@ std::vector<uint8_t> test_rgba(uint32_t width, uint32_t height, int frame) {
   return rgba;
 }
 
-std::vector<uint8_t> encode_jpeg(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
-                                 int quality) {
+namespace {
+
+std::vector<uint8_t> compress_jpeg(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
+                                   int quality, bool progressive) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -42,6 +44,7 @@ std::vector<uint8_t> encode_jpeg(const std::vector<uint8_t>& rgba, uint32_t widt
   info.in_color_space = JCS_EXT_RGBA;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(&rgba[size_t{info.next_scanline} * width * 4]);
@@ -52,6 +55,13 @@ std::vector<uint8_t> encode_jpeg(const std::vector<uint8_t>& rgba, uint32_t widt
   std::vector<uint8_t> bytes(out, out + size);
   free(out);
   return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_jpeg(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
+                                 int quality) {
+  return compress_jpeg(rgba, width, height, quality, false);
 }
 
 std::vector<uint8_t> encode_png(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) {
@@ -103,28 +113,7 @@ std::string jpeg_frame(uint32_t width, uint32_t height, int frame) {
 std::vector<uint8_t> progressive_jpeg_with_scans(uint32_t width, uint32_t height, int scans, bool flat) {
   auto rgba = test_rgba(width, height);
   if (flat) std::fill(rgba.begin(), rgba.end(), 128);
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&info);
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(&rgba[size_t{info.next_scanline} * width * 4]);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<uint8_t> bytes(out, out + size);
-  free(out);
+  const std::vector<uint8_t> bytes = compress_jpeg(rgba, width, height, 75, true);
 
   // Markers outside the entropy-coded data: after SOI, each segment is FF xx and a length.
   std::vector<size_t> sos, dht;
