@@ -1,5 +1,6 @@
 #include "video/frame_image.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -28,9 +29,10 @@ void jpeg_error_exit(j_common_ptr info) {
 void jpeg_silent(j_common_ptr, int) {}
 void jpeg_no_output(j_common_ptr) {}
 
-// Called before each step of reading the scans: a picture past the scan limit ends there.
+// Called before each step of reading the scans: a picture past its scan limit ends there.
 void jpeg_limit_scans(j_common_ptr info) {
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > jpeg_scan_limit({decompress->image_width, decompress->image_height}))
     jpeg_error_exit(info);
 }
 
@@ -214,6 +216,13 @@ bool png_read(std::span<const uint8_t> bytes, ImageSize want, std::vector<uint8_
 }
 
 }  // namespace
+
+int jpeg_scan_limit(ImageSize size) {
+  constexpr uint64_t kFullScanPixels = uint64_t{1920} * 1080;
+  const uint64_t pixels = std::max<uint64_t>(1, uint64_t{size.width} * size.height);
+  const uint64_t limit = kMaxJpegScans * kFullScanPixels / pixels;
+  return static_cast<int>(std::clamp<uint64_t>(limit, kMinJpegScanLimit, kMaxJpegScans));
+}
 
 ImageFormat sniff_image_format(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)

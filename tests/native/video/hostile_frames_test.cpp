@@ -22,6 +22,14 @@ using testing::progressive_jpeg_with_scans;
 using testing::rgba_rows;
 using testing::test_rgba;
 
+TEST(HostileFrames, TheScanLimitKeepsTheWorkOfTwoHundredScansAt1080p) {
+  EXPECT_EQ(jpeg_scan_limit({64, 48}), kMaxJpegScans);
+  EXPECT_EQ(jpeg_scan_limit({1920, 1080}), kMaxJpegScans);
+  EXPECT_EQ(jpeg_scan_limit({3840, 2160}), 50);
+  EXPECT_EQ(jpeg_scan_limit({7680, 4320}), kMinJpegScanLimit);
+  EXPECT_EQ(jpeg_scan_limit({0, 0}), kMaxJpegScans);
+}
+
 TEST(HostileFrames, AProgressiveJpegPastTheScanLimitIsRefusedAndOneAtTheLimitDecodes) {
   std::vector<uint8_t> rgba;
   const auto at_limit = progressive_jpeg_with_scans(64, 48, kMaxJpegScans);
@@ -35,6 +43,9 @@ TEST(HostileFrames, AProgressiveJpegPastTheScanLimitIsRefusedAndOneAtTheLimitDec
     EXPECT_EQ(decode_captured_frame(base64(over), 64, 48, "AVI", rgba).error(),
               "Could not decode captured JPEG frame.");
   }
+  // Above 1080p the limit is lower: 51 scans, which a 64 x 48 picture may have, are too many at 4K.
+  const ImageSize uhd{3840, 2160};
+  EXPECT_FALSE(decode_image_rgba(progressive_jpeg_with_scans(uhd.width, uhd.height, jpeg_scan_limit(uhd) + 1, true), uhd, rgba));
 }
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
