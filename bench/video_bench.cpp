@@ -89,16 +89,16 @@ int main(int argc, char** argv) {
   append_ms.reserve(static_cast<size_t>(count));
   long peak_kib = idle_kib;
   const auto t0 = Clock::now();
-  auto id = video::start_avi_session_worker(vfw, avi, config, granted, {out, 1920, 1080, 30, encoder});
+  auto id = video::start_avi_session_worker(vfw, avi, config, granted, {out, 1920, 1080, 30, encoder, "main"});
   if (!id) return fail(id.error());
   for (int i = 0; i < count; ++i) {
     const auto a = Clock::now();
-    if (auto s = video::append_avi_frame_worker(vfw, avi, *id, frames[static_cast<size_t>(i) % frames.size()]); !s)
+    if (auto s = video::append_avi_frame_worker(vfw, avi, {*id, "main"}, frames[static_cast<size_t>(i) % frames.size()]); !s)
       return fail(s.error());
     append_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
     if (i % 30 == 0) peak_kib = std::max(peak_kib, resident_kib("VmRSS:"));
   }
-  if (auto s = video::finish_avi_session_worker(vfw, avi, *id, uint64_t(count) * 1000 / 30); !s)
+  if (auto s = video::finish_avi_session_worker(vfw, avi, {*id, "main"}, uint64_t(count) * 1000 / 30); !s)
     return fail(s.error());
   const double total_s = std::chrono::duration<double>(Clock::now() - t0).count();
   peak_kib = std::max(peak_kib, resident_kib("VmHWM:"));

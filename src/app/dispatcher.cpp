@@ -32,7 +32,7 @@ Dispatcher::Dispatcher(platform::Platform& platform, AppStates& states)
       gated_vfw_(platform.vfw, question_gate_),
       platform_{platform.shell,    platform.loop,     platform.pool,        gated_dialogs_,
                 gated_task_dialog_, platform.launcher, platform.registry, platform.environment,
-                gated_vfw_,         platform.webm},
+                gated_vfw_,         platform.webm,     platform.video_pool},
       states_(states),
       table_(command_table()) {}
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/result.h"
 
@@ -30,6 +31,38 @@ void ignore_file_size_limit_signal();
 // umask. Relative paths mean the working folder.
 Status write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);
 Status write_file_replacing(const std::string& path, std::string_view text);
+
+// An open file descriptor, closed with the object.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens `path` to be written in place from its start, for a file written piece by piece and
+// read back (a video and its fix-up), for reading and writing: a new name is created (0666 less the umask), an existing regular file truncated. The
+// same files as write_file_replacing may be written, except that a symbolic link is refused
+// whether or not it leads anywhere: the file is later patched or deleted through what was
+// opened, and a link would make that another file. A folder, FIFO, device or socket is refused
+// with a text that names it, and the open never blocks.
+Result<UniqueFd> open_file_for_writing_in_place(const std::string& path);
+// Deletes `path` only while it still names the file open as `fd` (same device and inode), so
+// a name replaced meanwhile is left alone. Failures are ignored.
+void remove_if_still_open_as(const std::string& path, int fd);
 
 inline constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
 

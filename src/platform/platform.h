@@ -26,6 +26,8 @@ struct Platform {
   const Environment& environment;
   VideoForWindows& vfw;
   WebmWriters& webm;
+  // The video sessions' blocking work, apart from `pool`.
+  WorkerPool& video_pool;
 };
 
 }  // namespace girandel::platform

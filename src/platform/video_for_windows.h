@@ -103,8 +103,9 @@ class VideoForWindows {
 
   virtual void file_init() = 0;
   virtual void file_exit() = 0;
-  // Creates (or truncates) the file at `path`; never creates folders.
-  virtual HResult open_file(const std::string& path, AviHandle& file) = 0;
+  // Writes the AVI file into `fd`, an empty regular file opened for writing by the caller, who
+  // keeps it open until the file handle is released and closes it afterwards.
+  virtual HResult open_file(int fd, AviHandle& file) = 0;
   virtual HResult create_stream(AviHandle file, const AviStreamInfo& info, AviHandle& stream) = 0;
   virtual HResult make_compressed_stream(AviHandle stream, const AviCompressOptions& options,
                                          AviHandle& compressed) = 0;

@@ -25,9 +25,10 @@ class WebmWriter {
 class WebmWriters {
  public:
   virtual ~WebmWriters() = default;
-  // Creates (or truncates) the file at `path`; never creates folders.
-  virtual Result<std::unique_ptr<WebmWriter>> create(const std::string& path, uint32_t width,
-                                                     uint32_t height, uint32_t fps) = 0;
+  // Writes into `fd`, an empty regular file opened for writing by the caller, who keeps it open
+  // until the writer is gone and closes it afterwards.
+  virtual Result<std::unique_ptr<WebmWriter>> create(int fd, uint32_t width, uint32_t height,
+                                                     uint32_t fps) = 0;
 };
 
 }  // namespace girandel::platform

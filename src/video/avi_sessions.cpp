@@ -1,7 +1,5 @@
 #include "video/avi_sessions.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/text.h"
@@ -31,7 +29,17 @@ void release_avi_writer(platform::VideoForWindows& vfw, AviWriter& writer) {
   vfw.file_exit();
 }
 
-void delete_file_quietly(const std::string& path) { (void)::unlink(path.c_str()); }
+// Releases the session's writer (once) and deletes its file when asked; under its work lock.
+void close_avi_session(platform::VideoForWindows& vfw, AviSession& session, bool delete_file) {
+  if (session.avi_file) {
+    AviWriter writer{session.avi_file, session.video_stream, session.compressed_stream};
+    session.avi_file.reset();
+    session.video_stream.reset();
+    session.compressed_stream.reset();
+    release_avi_writer(vfw, writer);
+  }
+  if (delete_file) platform::remove_if_still_open_as(session.output_path, session.output.get());
+}
 
 }  // namespace
 
@@ -62,15 +70,21 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
 
   AviWriter writer;
   vfw.file_init();
-  AviHandle file = 0;
-  if (HResult hr = vfw.open_file(path, file); hr != kAviOk) {
+  auto output = platform::open_file_for_writing_in_place(path);
+  if (!output) {
     vfw.file_exit();
+    return make_error("Could not create AVI file: " + output.error());
+  }
+  AviHandle file = 0;
+  if (HResult hr = vfw.open_file(output->get(), file); hr != kAviOk) {
+    vfw.file_exit();
+    platform::remove_if_still_open_as(path, output->get());
     return make_error(format_hresult_message("Could not create AVI file", hr));
   }
   writer.file = file;
   auto fail = [&](std::string text) -> Result<uint64_t> {
     release_avi_writer(vfw, writer);
-    delete_file_quietly(path);
+    platform::remove_if_still_open_as(path, output->get());
     return make_error(std::move(text));
   };
 
@@ -122,8 +136,10 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
   if (HResult hr = vfw.set_format(compressed, 0, header); hr != kAviOk)
     return fail(format_hresult_message("Could not configure AVI stream format", hr));
 
-  auto session = std::make_unique<AviSession>();
+  auto session = std::make_shared<AviSession>();
+  session->owner_window = request.window;
   session->output_path = path;
+  session->output = std::move(*output);
   session->frame_buffer.assign(static_cast<size_t>(stride * height), 0);
   session->avi_file = writer.file;
   session->video_stream = writer.stream;
@@ -137,73 +153,68 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
     state.sessions.emplace(next, std::move(session));
     return next;
   });
-  if (!id) return fail("Could not start AVI export session.");
+  if (!id) {
+    output = std::move(session->output);
+    return fail("Could not start AVI export session.");
+  }
   return *id;
 }
 
 Status append_avi_frame_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
-                               uint64_t session_id, std::string_view frame_base64) {
-  auto result = avi.with_lock([&](AviEncoding& state) -> Status {
-    auto it = state.sessions.find(session_id);
-    if (it == state.sessions.end()) return make_error("AVI export session not found.");
-    AviSession& session = *it->second;
-    if (auto frame = decode_captured_frame(frame_base64, session.width, session.height, "AVI",
-                                           session.rgba);
-        !frame)
-      return frame;
-    if (auto rows = rgba_to_dib_rows(session.rgba, session.width, session.height,
-                                     session.row_stride, session.frame_buffer);
-        !rows)
-      return rows;
-    if (session.frame_buffer.size() >= (uint64_t{1} << 31))
-      return make_error("AVI frame buffer is too large.");
-    if (HResult hr = vfw.write(*session.compressed_stream, session.frames_written,
-                               session.frame_buffer, platform::kAviKeyFrame);
-        hr != kAviOk)
-      return make_error(format_hresult_message("Could not write AVI frame", hr));
-    if (session.frames_written < INT32_MAX) ++session.frames_written;
-    return ok_status();
-  });
-  if (!result) return make_error("Could not append AVI frame.");
-  return std::move(*result);
+                               const SessionCall& call, std::string_view frame_base64) {
+  auto found = avi.with_lock([&](AviEncoding& state) { return find_owned_session(state.sessions, call); });
+  if (!found) return make_error("Could not append AVI frame.");
+  if (!*found) return make_error("AVI export session not found.");
+  AviSession& session = **found;
+  // The table is free again: the frame is decoded and written under the session's own lock.
+  std::unique_lock work(session.work, std::try_to_lock);
+  if (!work.owns_lock()) return make_error(std::string(kSessionBusy));
+  // Finished or aborted since it was found.
+  if (!session.compressed_stream) return make_error("AVI export session not found.");
+  if (auto frame = decode_captured_frame(frame_base64, session.width, session.height, "AVI",
+                                         session.rgba);
+      !frame)
+    return frame;
+  if (auto rows = rgba_to_dib_rows(session.rgba, session.width, session.height, session.row_stride,
+                                   session.frame_buffer);
+      !rows)
+    return rows;
+  if (session.frame_buffer.size() >= (uint64_t{1} << 31))
+    return make_error("AVI frame buffer is too large.");
+  if (HResult hr = vfw.write(*session.compressed_stream, session.frames_written,
+                             session.frame_buffer, platform::kAviKeyFrame);
+      hr != kAviOk)
+    return make_error(format_hresult_message("Could not write AVI frame", hr));
+  if (session.frames_written < INT32_MAX) ++session.frames_written;
+  return ok_status();
 }
 
 Status finish_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
-                                 uint64_t session_id, std::optional<uint64_t> playback_duration_ms) {
-  auto result = avi.with_lock([&](AviEncoding& state) -> Status {
-    auto it = state.sessions.find(session_id);
-    if (it == state.sessions.end()) return make_error("AVI export session not found.");
-    std::unique_ptr<AviSession> session = std::move(it->second);
-    state.sessions.erase(it);
-    AviWriter writer{session->avi_file, session->video_stream, session->compressed_stream};
-    release_avi_writer(vfw, writer);
-    if (session->frames_written < 1) {
-      delete_file_quietly(session->output_path);
-      return make_error("No frames were captured for AVI export.");
-    }
-    if (playback_duration_ms) {
-      return finalize_avi_timing(session->output_path,
-                                 static_cast<uint32_t>(session->frames_written),
-                                 *playback_duration_ms);
-    }
-    return ok_status();
-  });
-  if (!result) return make_error("Could not finish AVI export session.");
-  return std::move(*result);
+                                 const SessionCall& call, std::optional<uint64_t> playback_duration_ms) {
+  auto taken = avi.with_lock([&](AviEncoding& state) { return take_owned_session(state.sessions, call); });
+  if (!taken) return make_error("Could not finish AVI export session.");
+  if (!*taken) return make_error("AVI export session not found.");
+  AviSession& session = **taken;
+  // Waits for a frame still being written; the file is closed before anything else happens to it.
+  std::lock_guard work(session.work);
+  const bool no_frames = session.frames_written < 1;
+  close_avi_session(vfw, session, no_frames);
+  if (no_frames) return make_error("No frames were captured for AVI export.");
+  if (playback_duration_ms) {
+    return finalize_avi_timing(session.output.get(), static_cast<uint32_t>(session.frames_written),
+                               *playback_duration_ms);
+  }
+  return ok_status();
 }
 
 Status abort_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
-                                uint64_t session_id) {
-  const bool locked = avi.update([&](AviEncoding& state) {
-    auto it = state.sessions.find(session_id);
-    if (it == state.sessions.end()) return;
-    std::unique_ptr<AviSession> session = std::move(it->second);
-    state.sessions.erase(it);
-    AviWriter writer{session->avi_file, session->video_stream, session->compressed_stream};
-    release_avi_writer(vfw, writer);
-    delete_file_quietly(session->output_path);
-  });
-  if (!locked) return make_error("Could not abort AVI export session.");
+                                const SessionCall& call) {
+  auto taken = avi.with_lock([&](AviEncoding& state) { return take_owned_session(state.sessions, call); });
+  if (!taken) return make_error("Could not abort AVI export session.");
+  if (*taken) {
+    std::lock_guard work((*taken)->work);
+    close_avi_session(vfw, **taken, true);
+  }
   return ok_status();
 }
 

@@ -20,6 +20,7 @@ struct AviStartRequest {
   uint32_t height = 0;
   uint32_t fps = 0;
   std::string encoder;
+  std::string window;  // the calling window's label: the session answers only it
 };
 
 // "message (HRESULT 0x8004406F)"
@@ -29,12 +30,17 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
                                           AviEncoderConfigState& config,
                                           app::GrantedSavePaths& granted,
                                           const AviStartRequest& request);
+// A session of another window is answered as an unknown one. Two frames of one session are
+// never worked on at once: the second is refused while the first is decoded and written.
 Status append_avi_frame_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
-                               uint64_t session_id, std::string_view frame_base64);
+                               const SessionCall& call, std::string_view frame_base64);
 Status finish_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
-                                 uint64_t session_id, std::optional<uint64_t> playback_duration_ms);
+                                 const SessionCall& call, std::optional<uint64_t> playback_duration_ms);
 Status abort_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
-                                uint64_t session_id);
+                                const SessionCall& call);
+
+inline constexpr std::string_view kSessionBusy =
+    "The export session is still writing the previous frame.";
 
 inline constexpr std::string_view kPathNotGranted =
     "Output path was not chosen in a save dialog of this run.";

@@ -1,6 +1,5 @@
 #include "video/avi_timing.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,31 +33,51 @@ uint32_t clamp_timing(U128 value) {
   return value == 0 ? 1 : static_cast<uint32_t>(value);
 }
 
-class FdReader : public PositionedReader {
+bool pread_all(int fd, uint64_t offset, uint8_t* out, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads through one block of the file at a time: the walk asks for 8 bytes per chunk, mostly
+// one chunk after the next, and a system call for each would cost more than the walk itself.
+class BlockReader : public PositionedReader {
  public:
-  explicit FdReader(int fd) : fd_(fd) {}
+  BlockReader(int fd, uint64_t length) : fd_(fd), length_(length) {}
   bool read_at(uint64_t offset, void* out, size_t size) override {
+    if (offset > length_ || size > length_ - offset) return false;
     auto* dst = static_cast<uint8_t*>(out);
     while (size > 0) {
-      const ssize_t n = ::pread(fd_, dst, size, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (offset < block_start_ || offset >= block_start_ + block_.size()) {
+        block_start_ = offset - offset % kBlockSize;
+        block_.resize(static_cast<size_t>(std::min<uint64_t>(kBlockSize, length_ - block_start_)));
+        if (!pread_all(fd_, block_start_, block_.data(), block_.size())) {
+          block_.clear();
+          return false;
+        }
+      }
+      const size_t at = static_cast<size_t>(offset - block_start_);
+      const size_t n = std::min(size, block_.size() - at);
+      std::memcpy(dst, block_.data() + at, n);
       dst += n;
-      offset += static_cast<uint64_t>(n);
-      size -= static_cast<size_t>(n);
+      offset += n;
+      size -= n;
     }
     return true;
   }
 
  private:
+  static constexpr uint64_t kBlockSize = 1 << 20;
   int fd_;
-};
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
+  uint64_t length_;
+  uint64_t block_start_ = 0;
+  std::vector<uint8_t> block_;
 };
 
 Status write_at(int fd, uint64_t offset, const uint8_t* data, size_t size) {
@@ -92,11 +111,13 @@ AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file
   std::vector<std::pair<uint64_t, uint64_t>> ranges{
       {12, std::min<uint64_t>(uint64_t{le32(riff + 4)} + 8, file_length)}};
 
+  uint64_t walked = 0;
   while (!ranges.empty()) {
     auto [pos, range_end] = ranges.back();
     ranges.pop_back();
     range_end = std::min(range_end, file_length);
     while (pos + 8 <= range_end) {
+      if (++walked > kMaxChunksWalked) return found;
       uint8_t header[8];
       if (!reader.read_at(pos, header, 8)) return found;
       const uint64_t data_start = pos + 8;
@@ -122,19 +143,18 @@ AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file
   return found;
 }
 
-Status finalize_avi_timing(const std::string& path, uint32_t frames, uint64_t duration_ms) {
+Status finalize_avi_timing(int fd, uint32_t frames, uint64_t duration_ms) {
   if (frames == 0) return ok_status();
   const AviTiming timing = avi_timing_for(frames, duration_ms);
 
-  Fd file;
-  file.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0)
+  if (::fstat(fd, &info) != 0)
     return make_error("Could not reopen AVI file to finalize timing: " +
                       platform::system_error_text(errno));
+  if (!S_ISREG(info.st_mode)) return make_error(std::string(kUpdateFailed));
   const uint64_t length = static_cast<uint64_t>(info.st_size);
 
-  FdReader reader(file.fd);
+  BlockReader reader(fd, length);
   uint8_t head[12];
   if (length < 12 || !reader.read_at(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
       std::memcmp(head + 8, "AVI ", 4) != 0)
@@ -168,7 +188,7 @@ Status finalize_avi_timing(const std::string& path, uint32_t frames, uint64_t du
   }
   if (patches.empty()) return make_error(std::string(kUpdateFailed));
   for (const Patch& p : patches) {
-    if (auto written = write_at(file.fd, p.offset, p.bytes, p.size); !written)
+    if (auto written = write_at(fd, p.offset, p.bytes, p.size); !written)
       return make_error("Could not persist AVI timing metadata: " + written.error());
   }
   return ok_status();

@@ -25,7 +25,10 @@ struct AviHeaderOffsets {
   int64_t video_stream_header = -1;
 };
 
-// Walks the chunk headers with positioned reads; never reads the movie data itself.
+// Walks the chunk headers with positioned reads; never reads the movie data itself. At most
+// kMaxChunksWalked chunks are looked at: many times what the longest recording holds (600 s at
+// 120 frames per second), so a file of tiny chunks cannot hold the walk for long.
+inline constexpr uint64_t kMaxChunksWalked = 1'000'000;
 class PositionedReader {
  public:
   virtual ~PositionedReader() = default;
@@ -34,8 +37,9 @@ class PositionedReader {
 };
 AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file_length);
 
-// Patches the few header bytes in place; frames == 0 leaves the file alone. On failure the
-// file is as it was, apart from what a failed write of those bytes may leave.
-Status finalize_avi_timing(const std::string& path, uint32_t frames, uint64_t duration_ms);
+// Patches the few header bytes in place in the file open as `fd` (for reading and writing: the
+// one the session wrote, whatever its name names by now); frames == 0 leaves the file alone.
+// On failure the file is as it was, apart from what a failed write of those bytes may leave.
+Status finalize_avi_timing(int fd, uint32_t frames, uint64_t duration_ms);
 
 }  // namespace girandel::video

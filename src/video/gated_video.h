@@ -23,8 +23,8 @@ class GatedVideoForWindows : public platform::VideoForWindows {
 
   void file_init() override { inner_.file_init(); }
   void file_exit() override { inner_.file_exit(); }
-  platform::HResult open_file(const std::string& path, platform::AviHandle& file) override {
-    return inner_.open_file(path, file);
+  platform::HResult open_file(int fd, platform::AviHandle& file) override {
+    return inner_.open_file(fd, file);
   }
   platform::HResult create_stream(platform::AviHandle file, const platform::AviStreamInfo& info,
                                   platform::AviHandle& stream) override {

@@ -29,7 +29,8 @@ Result<Json> as_true(Status status) {
   return Json(true);
 }
 
-// Runs `work` on the blocking pool and answers on the event loop, once. When the task cannot
+// Runs `work` on the video pool and answers on the event loop, once. A pool of its own: a slow
+// frame never holds back the other long commands (an auxiliary window to open). When the task cannot
 // run or ends by an exception, the answer is `prefix` followed by the runtime's text.
 template <typename Work>
 void run_blocking(AsyncCall call, std::string_view prefix, Work work) {
@@ -48,13 +49,13 @@ void run_blocking(AsyncCall call, std::string_view prefix, Work work) {
     }
     loop.post([reply, answer = std::move(answer)]() mutable { reply->answer(std::move(answer)); });
   };
-  if (auto submitted = call.platform.pool.submit(std::move(task)); !submitted)
+  if (auto submitted = call.platform.video_pool.submit(std::move(task)); !submitted)
     reply->answer({false, nullptr, head + submitted.error()});
 }
 
 void start_avi(AsyncCall call) {
   AviStartRequest request{text_arg(call.args, 0), u32_arg(call.args, 1), u32_arg(call.args, 2),
-                          u32_arg(call.args, 3), text_arg(call.args, 4)};
+                          u32_arg(call.args, 3), text_arg(call.args, 4), call.caller.window_label};
   auto& vfw = call.platform.vfw;
   auto& states = call.states;
   run_blocking(std::move(call), "Could not start AVI export worker: ",
@@ -67,7 +68,7 @@ void start_avi(AsyncCall call) {
 }
 
 void append_avi(AsyncCall call) {
-  const uint64_t id = u64_arg(call.args, 0);
+  SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   std::string frame = std::move(std::get<std::string>(call.args[1]));
   auto& vfw = call.platform.vfw;
   auto& states = call.states;
@@ -78,7 +79,7 @@ void append_avi(AsyncCall call) {
 }
 
 void finish_avi(AsyncCall call) {
-  const uint64_t id = u64_arg(call.args, 0);
+  SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   const auto duration = optional_u64_arg(call.args, 1);
   auto& vfw = call.platform.vfw;
   auto& states = call.states;
@@ -89,7 +90,7 @@ void finish_avi(AsyncCall call) {
 }
 
 void abort_avi(AsyncCall call) {
-  const uint64_t id = u64_arg(call.args, 0);
+  SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   auto& vfw = call.platform.vfw;
   auto& states = call.states;
   run_blocking(std::move(call), "Could not abort AVI export worker: ",
@@ -100,7 +101,7 @@ void abort_avi(AsyncCall call) {
 
 void start_webm(AsyncCall call) {
   WebmStartRequest request{text_arg(call.args, 0), u32_arg(call.args, 1), u32_arg(call.args, 2),
-                           u32_arg(call.args, 3)};
+                           u32_arg(call.args, 3), call.caller.window_label};
   auto& writers = call.platform.webm;
   auto& states = call.states;
   run_blocking(std::move(call), "Could not start WebM export worker: ",
@@ -113,7 +114,7 @@ void start_webm(AsyncCall call) {
 }
 
 void append_webm(AsyncCall call) {
-  const uint64_t id = u64_arg(call.args, 0);
+  SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   std::string frame = std::move(std::get<std::string>(call.args[1]));
   auto& states = call.states;
   run_blocking(std::move(call), "Could not append WebM frame worker: ",
@@ -123,7 +124,7 @@ void append_webm(AsyncCall call) {
 }
 
 void finish_webm(AsyncCall call) {
-  const uint64_t id = u64_arg(call.args, 0);
+  SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   const auto duration = optional_u64_arg(call.args, 1);
   auto& states = call.states;
   run_blocking(std::move(call), "Could not finish WebM export worker: ",
@@ -133,7 +134,7 @@ void finish_webm(AsyncCall call) {
 }
 
 void abort_webm(AsyncCall call) {
-  const uint64_t id = u64_arg(call.args, 0);
+  SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   auto& states = call.states;
   run_blocking(std::move(call), "Could not abort WebM export worker: ",
                [&states, id]() -> Result<Json> {

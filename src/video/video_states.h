@@ -5,18 +5,49 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/guarded.h"
+#include "platform/files.h"
 #include "platform/video_for_windows.h"
 #include "platform/webm_writer.h"
 #include "video/avi_encoder.h"
 
 namespace girandel::video {
 
+// A call on a session: its id and the label of the window whose page made the call.
+struct SessionCall {
+  uint64_t id = 0;
+  std::string window;
+};
+
+// The session of that id when the calling window started it, else null.
+template <typename Session>
+std::shared_ptr<Session> find_owned_session(
+    const std::map<uint64_t, std::shared_ptr<Session>>& sessions, const SessionCall& call) {
+  auto it = sessions.find(call.id);
+  if (it == sessions.end() || it->second->owner_window != call.window) return nullptr;
+  return it->second;
+}
+// The same, taken out of the table.
+template <typename Session>
+std::shared_ptr<Session> take_owned_session(std::map<uint64_t, std::shared_ptr<Session>>& sessions,
+                                            const SessionCall& call) {
+  auto session = find_owned_session(sessions, call);
+  if (session) sessions.erase(call.id);
+  return session;
+}
+
+// A session belongs to the window whose page started it: calls from any other window find no
+// such session. Its frames are decoded and written under its own `work` lock, not the table's,
+// so a slow frame holds back neither the other sessions nor the table.
 struct AviSession {
+  std::string owner_window;
   std::string output_path;
+  platform::UniqueFd output;          // the file the writer writes; the fix-up patches it
+  std::mutex work;
   std::vector<uint8_t> frame_buffer;  // row_stride x height, the codec's input layout
   std::vector<uint8_t> rgba;          // the decoded frame, reused from frame to frame
   std::optional<platform::AviHandle> avi_file;
@@ -29,7 +60,7 @@ struct AviSession {
 };
 
 struct AviEncoding {
-  std::map<uint64_t, std::unique_ptr<AviSession>> sessions;
+  std::map<uint64_t, std::shared_ptr<AviSession>> sessions;
   uint64_t last_session_id = 0;
 };
 using AviEncodingState = app::Guarded<AviEncoding>;
@@ -40,8 +71,12 @@ struct AviEncoderConfig {
 };
 using AviEncoderConfigState = app::Guarded<AviEncoderConfig>;
 
+// Owned and locked as AviSession is.
 struct WebmSession {
+  std::string owner_window;
   std::string output_path;
+  platform::UniqueFd output;
+  std::mutex work;
   std::unique_ptr<platform::WebmWriter> writer;
   std::vector<uint8_t> rgba;
   uint32_t width = 0;
@@ -50,7 +85,7 @@ struct WebmSession {
 };
 
 struct WebmEncoding {
-  std::map<uint64_t, std::unique_ptr<WebmSession>> sessions;
+  std::map<uint64_t, std::shared_ptr<WebmSession>> sessions;
   uint64_t last_session_id = 0;
 };
 using WebmEncodingState = app::Guarded<WebmEncoding>;

@@ -1,7 +1,5 @@
 #include "video/webm_sessions.h"
 
-#include <unistd.h>
-
 #include "app/text.h"
 #include "video/avi_sessions.h"
 #include "video/captured_frame.h"
@@ -19,73 +17,77 @@ Result<uint64_t> start_webm_session_worker(platform::WebmWriters& writers, WebmE
   if (path.empty()) return make_error("Invalid output path.");
   if (!granted.take(path)) return make_error(std::string(kPathNotGranted));
 
-  auto writer = writers.create(path, request.width, request.height, request.fps);
-  if (!writer) return Error{writer.error()};
-  auto session = std::make_unique<WebmSession>();
+  auto output = platform::open_file_for_writing_in_place(path);
+  if (!output) return make_error("Could not create WebM file: " + output.error());
+  auto writer = writers.create(output->get(), request.width, request.height, request.fps);
+  if (!writer) {
+    platform::remove_if_still_open_as(path, output->get());
+    return Error{writer.error()};
+  }
+  auto session = std::make_shared<WebmSession>();
+  session->owner_window = request.window;
   session->output_path = path;
+  session->output = std::move(*output);
   session->writer = std::move(*writer);
   session->width = request.width;
   session->height = request.height;
   auto id = webm.with_lock([&](WebmEncoding& state) {
     const uint64_t next = state.last_session_id + 1;
     state.last_session_id = next;
-    state.sessions.emplace(next, std::move(session));
+    state.sessions.emplace(next, session);
     return next;
   });
   if (!id) {
-    session.reset();
-    (void)::unlink(path.c_str());
+    session->writer.reset();
+    platform::remove_if_still_open_as(path, session->output.get());
     return make_error("Could not start WebM export session.");
   }
   return *id;
 }
 
-Status append_webm_frame_worker(WebmEncodingState& webm, uint64_t session_id,
+Status append_webm_frame_worker(WebmEncodingState& webm, const SessionCall& call,
                                 std::string_view frame_base64) {
-  auto result = webm.with_lock([&](WebmEncoding& state) -> Status {
-    auto it = state.sessions.find(session_id);
-    if (it == state.sessions.end()) return make_error("WebM export session not found.");
-    WebmSession& session = *it->second;
-    if (auto frame = decode_captured_frame(frame_base64, session.width, session.height, "WebM",
-                                           session.rgba);
-        !frame)
-      return frame;
-    if (auto written = session.writer->write_frame(session.rgba); !written) return written;
-    ++session.frames_written;
-    return ok_status();
-  });
-  if (!result) return make_error("Could not append WebM frame.");
-  return std::move(*result);
+  auto found = webm.with_lock([&](WebmEncoding& state) { return find_owned_session(state.sessions, call); });
+  if (!found) return make_error("Could not append WebM frame.");
+  if (!*found) return make_error("WebM export session not found.");
+  WebmSession& session = **found;
+  std::unique_lock work(session.work, std::try_to_lock);
+  if (!work.owns_lock()) return make_error(std::string(kSessionBusy));
+  if (!session.writer) return make_error("WebM export session not found.");
+  if (auto frame = decode_captured_frame(frame_base64, session.width, session.height, "WebM",
+                                         session.rgba);
+      !frame)
+    return frame;
+  if (auto written = session.writer->write_frame(session.rgba); !written) return written;
+  ++session.frames_written;
+  return ok_status();
 }
 
-Status finish_webm_session_worker(WebmEncodingState& webm, uint64_t session_id,
+Status finish_webm_session_worker(WebmEncodingState& webm, const SessionCall& call,
                                   std::optional<uint64_t> playback_duration_ms) {
-  auto result = webm.with_lock([&](WebmEncoding& state) -> Status {
-    auto it = state.sessions.find(session_id);
-    if (it == state.sessions.end()) return make_error("WebM export session not found.");
-    std::unique_ptr<WebmSession> session = std::move(it->second);
-    state.sessions.erase(it);
-    if (session->frames_written == 0) {
-      session->writer.reset();
-      (void)::unlink(session->output_path.c_str());
-      return make_error("No frames were captured for WebM export.");
-    }
-    return session->writer->finish(playback_duration_ms);
-  });
-  if (!result) return make_error("Could not finish WebM export session.");
-  return std::move(*result);
+  auto taken = webm.with_lock([&](WebmEncoding& state) { return take_owned_session(state.sessions, call); });
+  if (!taken) return make_error("Could not finish WebM export session.");
+  if (!*taken) return make_error("WebM export session not found.");
+  WebmSession& session = **taken;
+  std::lock_guard work(session.work);
+  std::unique_ptr<platform::WebmWriter> writer = std::move(session.writer);
+  if (session.frames_written == 0) {
+    writer.reset();
+    platform::remove_if_still_open_as(session.output_path, session.output.get());
+    return make_error("No frames were captured for WebM export.");
+  }
+  return writer->finish(playback_duration_ms);
 }
 
-Status abort_webm_session_worker(WebmEncodingState& webm, uint64_t session_id) {
-  const bool locked = webm.update([&](WebmEncoding& state) {
-    auto it = state.sessions.find(session_id);
-    if (it == state.sessions.end()) return;
-    std::unique_ptr<WebmSession> session = std::move(it->second);
-    state.sessions.erase(it);
-    session->writer.reset();
-    (void)::unlink(session->output_path.c_str());
-  });
-  if (!locked) return make_error("Could not abort WebM export session.");
+Status abort_webm_session_worker(WebmEncodingState& webm, const SessionCall& call) {
+  auto taken = webm.with_lock([&](WebmEncoding& state) { return take_owned_session(state.sessions, call); });
+  if (!taken) return make_error("Could not abort WebM export session.");
+  if (*taken) {
+    WebmSession& session = **taken;
+    std::lock_guard work(session.work);
+    session.writer.reset();
+    platform::remove_if_still_open_as(session.output_path, session.output.get());
+  }
   return ok_status();
 }
 

@@ -20,15 +20,16 @@ struct WebmStartRequest {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t fps = 0;
+  std::string window;  // the calling window's label: the session answers only it
 };
 
 Result<uint64_t> start_webm_session_worker(platform::WebmWriters& writers, WebmEncodingState& webm,
                                            app::GrantedSavePaths& granted,
                                            const WebmStartRequest& request);
-Status append_webm_frame_worker(WebmEncodingState& webm, uint64_t session_id,
+Status append_webm_frame_worker(WebmEncodingState& webm, const SessionCall& call,
                                 std::string_view frame_base64);
-Status finish_webm_session_worker(WebmEncodingState& webm, uint64_t session_id,
+Status finish_webm_session_worker(WebmEncodingState& webm, const SessionCall& call,
                                   std::optional<uint64_t> playback_duration_ms);
-Status abort_webm_session_worker(WebmEncodingState& webm, uint64_t session_id);
+Status abort_webm_session_worker(WebmEncodingState& webm, const SessionCall& call);
 
 }  // namespace girandel::video

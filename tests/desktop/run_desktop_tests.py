@@ -14,6 +14,7 @@ import hashlib
 import json
 import os
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -1304,6 +1305,206 @@ def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
           f"the open dialog answered {report['dialog']}")
 
 
+# ---------------------------------------------------------------------------------------------
+# The video export under a hostile page (tests/desktop/page/assets/video scenarios.js).
+
+def answer_save_dialog(ctx, path):
+    """Types `path` into the save dialog that opens next, and replaces what it names if asked."""
+    chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 30,
+                       "the save dialog")[0]
+    before = {w[0] for w in ctx.display.windows()}
+    time.sleep(1)  # the chooser takes keys once it has drawn its folder
+    keys_to(ctx, chooser[0], "ctrl+a")
+    ctx.display.run(["xdotool", "type", "--delay", "20", path])
+    keys_to(ctx, None, "Return")
+    # A name that matches a file first opens the completion list, which takes the first Return.
+    time.sleep(1.5)
+    windows = ctx.display.windows()
+    if [w for w in windows if w[0] == chooser[0]] and not [w for w in windows if w[0] not in before]:
+        keys_to(ctx, None, "Return")
+
+    def answered():
+        windows = ctx.display.windows()
+        if not [w for w in windows if w[0] == chooser[0]]:
+            return True
+        for question in [w for w in windows if w[0] not in before]:
+            keys_to(ctx, question[0], "alt+r")  # Replace
+        return False
+    wait_for(answered, 30, f"the save dialog to answer {path}")
+
+
+def test_video_targets_that_are_no_regular_file_are_refused_and_quit_ends(ctx):
+    # The save dialog gives a name without an extension the filter's, so the device is one made
+    # for the test under an .avi name (the null device's numbers); only root may make one.
+    can_make_devices = os.geteuid() == 0
+
+    def prepare(program):
+        if can_make_devices:
+            os.mknod(os.path.join(program.home, "device.avi"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        else:
+            with open(os.path.join(program.home, "scenario.girx"), "w") as f:
+                json.dump({"scenario": "videoTargets", "withoutDevice": True}, f)
+        os.mkfifo(os.path.join(program.home, "fifo.avi"))
+        os.symlink(os.path.join(program.home, "nowhere.avi"), os.path.join(program.home, "dangling.avi"))
+        with open(os.path.join(program.home, "other.avi"), "wb") as f:
+            f.write(b"RIFF another file of the user's")
+        os.symlink(os.path.join(program.home, "other.avi"), os.path.join(program.home, "link.avi"))
+    program = ctx.start("video-targets", scenario="videoTargets", prepare=prepare)
+    home = program.home
+    targets = {"fifo": os.path.join(home, "fifo.avi"), "dangling": os.path.join(home, "dangling.avi"),
+               "link": os.path.join(home, "link.avi"), "device": os.path.join(home, "device.avi")}
+    reasons = {"fifo": "Cannot save over a FIFO (named pipe): only a regular file can be replaced",
+               "dangling": "Cannot save through a symbolic link that leads nowhere",
+               "link": "Cannot save over a symbolic link: only a regular file can be replaced",
+               "device": "Cannot save over a device: only a regular file can be replaced"}
+    if not can_make_devices:
+        ctx.note("not root: the device target is left out")
+    for name, path in targets.items():
+        if name == "device" and not can_make_devices:
+            continue
+        answer_save_dialog(ctx, path)
+        # A start that opened the FIFO for writing would wait for a reader for ever.
+        report = program.wait_report(lambda r: name in r.get("targets", {}), 30, f"the start on the {name}")
+        entry = report["targets"][name]
+        check(entry["picked"] == {"ok": True, "value": path}, f"the dialog answered {entry['picked']}")
+        check(entry["start"] == {"ok": False, "error": "Could not create AVI file: " + reasons[name]},
+              f"the start on the {name} answered {entry['start']}")
+    check(open(os.path.join(home, "other.avi"), "rb").read() == b"RIFF another file of the user's",
+          "the link's file was written")
+    check(not os.path.lexists(os.path.join(home, "nowhere.avi")), "the dangling link's target was made")
+    check(os.path.islink(targets["link"]) and os.path.islink(targets["dangling"]), "a link was replaced")
+    check(stat.S_ISFIFO(os.lstat(targets["fifo"]).st_mode), "the FIFO was replaced")
+    check(not can_make_devices or stat.S_ISCHR(os.lstat(targets["device"]).st_mode), "the device was replaced")
+    program.key("q")
+    wait_for(lambda: program.process.poll() is not None, 30, "quit_app to end the program")
+    check(program.process.returncode == 0, f"the program ended with {program.process.returncode}")
+
+
+def synthetic_avi():
+    """A small RIFF AVI with its two headers, as a file of the user's that a link may lead to."""
+    def chunk(name, data):
+        return name + len(data).to_bytes(4, "little") + data + (b"\0" if len(data) % 2 else b"")
+    def riff_list(kind, body):
+        return chunk(b"LIST", kind + body)
+    body = riff_list(b"hdrl", chunk(b"avih", b"a" * 56) + riff_list(b"strl", chunk(b"strh", b"vids" + b"s" * 52)))
+    body += riff_list(b"movi", chunk(b"00dc", b"frame"))
+    return b"RIFF" + (len(body) + 4).to_bytes(4, "little") + b"AVI " + body
+
+
+def test_the_fix_up_patches_the_recorded_file_not_the_link_its_name_became(ctx):
+    program = ctx.start("video-fix-up", scenario="fixUpReplaced")
+    home = program.home
+    other = os.path.join(home, "other.avi")
+    with open(other, "wb") as f:
+        f.write(synthetic_avi())
+    path = os.path.join(home, "clip.avi")
+    answer_save_dialog(ctx, path)
+    report = program.wait_report(lambda r: len(r.get("appended", [])) == 3, 30, "three frames appended")
+    check(all(a == {"ok": True, "value": True} for a in report["appended"]), f"appends: {report['appended']}")
+    # The recorded file keeps a second name; its own name now leads to the other AVI.
+    os.link(path, os.path.join(home, "kept.avi"))
+    os.remove(path)
+    os.symlink(other, path)
+    program.key("f")
+    report = program.wait_report(lambda r: "finished" in r, 30, "the finish")
+    check(report["finished"] == {"ok": True, "value": True}, f"finish answered {report['finished']}")
+    check(open(other, "rb").read() == synthetic_avi(), "the other AVI was patched")
+    probed = probe_video(os.path.join(home, "kept.avi"))
+    check(probed is not None and probed[3] == 3 and abs(probed[4] - 1.234) < 0.01,
+          f"the recorded file reads as {probed}")
+
+
+def test_another_windows_page_cannot_reach_the_main_pages_session(ctx):
+    program = ctx.start("video-owner", scenario="otherWindowSession")
+    path = os.path.join(program.home, "mine.avi")
+    answer_save_dialog(ctx, path)
+    report = program.wait_report(lambda r: "finished" in r, 60, "the main page's finish after the intruder")
+    not_found = {"ok": False, "error": "AVI export session not found."}
+    check(report["intruder"] == {"append": not_found, "finish": not_found, "abort": {"ok": True, "value": True}},
+          f"the About window's calls answered {report['intruder']}")
+    check(report["appendedAfter"] == {"ok": True, "value": True} and report["finished"] == {"ok": True, "value": True},
+          f"the owner's append {report['appendedAfter']}, finish {report['finished']}")
+    probed = probe_video(path)
+    check(probed is not None and probed[3] == 2, f"the owner's file reads as {probed}")
+
+
+def test_the_x264_dialog_goes_with_its_owner_and_the_program_stays(ctx):
+    program = ctx.start("video-x264", scenario="x264OwnerCloses")
+    wait_for(lambda: ctx.display.titled(lambda t: t == "x264 settings"), 30, "the x264 settings dialog")
+    wait_for(lambda: not ctx.display.titled(lambda t: t in ("x264 settings", "Save video")), 30,
+             "the save-video window and its dialog to close")
+    check(program.process.poll() is None, f"the program ended with {program.process.poll()}")
+    program.click(80, 420)
+    report = program.wait_report(lambda r: "after" in r, 20, "a command after the dialog went")
+    check(report["after"]["ok"], f"get_app_version answered {report['after']}")
+    # A dialog destroyed twice shows here (GTK's check reads the freed widget), when it did not
+    # crash the program outright.
+    with open(os.path.join(ctx.out_dir, "video-x264.log"), errors="replace") as f:
+        log = f.read()
+    check("CRITICAL" not in log and "AddressSanitizer" not in log, f"the program's log: {log[-2000:]}")
+
+
+def hostile_frames(home):
+    """Base64 of a 1920 x 1080 progressive JPEG of 20,000 scans and of a PNG of that size whose
+    image data goes on to 512 MiB."""
+    import base64
+    import struct
+    import zlib
+    source = os.path.join(home, "grey.jpg")
+    subprocess.run(["convert", "-size", "1920x1080", "xc:gray", "-interlace", "JPEG", "-quality", "90", source],
+                   check=True, timeout=60)
+    data = open(source, "rb").read()
+    # Markers up to the last scan, then that scan (with any tables just before it) repeated.
+    at, starts = 2, []
+    while data[at] == 0xFF and data[at + 1] != 0xD9:
+        marker, length = data[at + 1], int.from_bytes(data[at + 2:at + 4], "big")
+        starts.append((marker, at))
+        at += 2 + length
+        if marker == 0xDA:
+            while not (data[at] == 0xFF and data[at + 1] != 0 and not 0xD0 <= data[at + 1] <= 0xD7):
+                at += 1
+    last = max(a for m, a in starts if m == 0xDA)
+    tables = [a for m, a in starts if m == 0xC4 and a < last]
+    previous = max([a for m, a in starts if m == 0xDA and a < last] or [0])
+    begin = tables[-1] if tables and tables[-1] > previous else last
+    scans = sum(1 for m, _ in starts if m == 0xDA)
+    jpeg = data[:at] + data[begin:at] * (20000 - scans) + b"\xff\xd9"
+
+    def png_chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    row = b"\0" + b"\x80\x40\x20\xff" * 1920
+    deflate = zlib.compressobj(9)
+    stream = deflate.compress(row * 1080) + deflate.flush(zlib.Z_FULL_FLUSH)
+    zeros = b"\0" * (1 << 20)
+    stream += b"".join(deflate.compress(zeros) for _ in range(512)) + deflate.flush()
+    png = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1920, 1080, 8, 6, 0, 0, 0))
+           + png_chunk(b"IDAT", stream) + png_chunk(b"IEND", b""))
+    return base64.b64encode(jpeg).decode(), base64.b64encode(png).decode()
+
+
+def test_slow_frames_are_answered_within_bounds_and_hold_nothing_else_back(ctx):
+    def prepare(program):
+        jpeg, png = hostile_frames(program.home)
+        with open(os.path.join(program.home, "scenario.girx"), "w") as f:
+            json.dump({"scenario": "slowFrames", "jpeg": jpeg, "png": png}, f)
+    program = ctx.start("video-slow", scenario="slowFrames", prepare=prepare)
+    busy = {"ok": False, "error": "The export session is still writing the previous frame."}
+    refused = {"ok": False, "error": "Could not decode captured JPEG frame."}
+    for key in ("jpeg", "png"):
+        answer_save_dialog(ctx, os.path.join(program.home, f"{key}.avi"))
+        # Before, each of the eight took the table for 20 s or more in turn, and held a pool thread.
+        report = program.wait_report(lambda r: key in r, 60, f"the eight {key} frames' answers")
+        entry = report[key]
+        check(entry["started"]["ok"], f"the {key} session's start answered {entry['started']}")
+        check(entry["aux"]["answer"] == {"ok": True, "value": True}, f"open_aux_window answered {entry['aux']}")
+        # Each is refused, or answered at once while another of the session is being decoded.
+        answers = [a["answer"] for a in entry["appends"]]
+        check(refused in answers and all(a in (refused, busy) for a in answers),
+              f"the eight {key} frames answered {answers}")
+        ctx.note(f"{key}: open_aux_window answered after {entry['aux']['ms']:.0f} ms, the frames after "
+                 f"{sorted(round(a['ms']) for a in entry['appends'])} ms")
+
+
 TESTS = [
     ("splash", test_splash_then_maximized_main_with_the_page_drawn),
     ("bridge", test_bridge_reaches_every_command_and_the_page_is_fenced),
@@ -1318,6 +1519,11 @@ TESTS = [
     ("aux-under-dialog", test_an_aux_window_closes_itself_while_a_dialog_of_the_main_window_is_up),
     ("window-state", test_stored_window_sizes_are_held_to_the_screen),
     ("fifo", test_fifos_at_start_and_in_the_open_dialog_block_nothing),
+    ("video-targets", test_video_targets_that_are_no_regular_file_are_refused_and_quit_ends),
+    ("video-fix-up", test_the_fix_up_patches_the_recorded_file_not_the_link_its_name_became),
+    ("video-owner", test_another_windows_page_cannot_reach_the_main_pages_session),
+    ("video-x264", test_the_x264_dialog_goes_with_its_owner_and_the_program_stays),
+    ("video-slow", test_slow_frames_are_answered_within_bounds_and_hold_nothing_else_back),
 ]
 
 # These run the real program with its own page (--app).

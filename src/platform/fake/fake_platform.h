@@ -20,15 +20,17 @@ struct FakePlatform {
   FakeEnvironment environment;
   FakeVideoForWindows vfw;
   FakeWebmWriters webm;
+  FakeWorkerPool video_pool;
 
   Platform platform() {
     return Platform{shell,    loop,     pool,        dialogs, task_dialog,
-                    launcher, registry, environment, vfw,     webm};
+                    launcher, registry, environment, vfw,     webm, video_pool};
   }
   // Runs pool work and then what it posted back, until both are idle.
   void settle() {
-    while (!pool.tasks.empty() || !loop.tasks.empty()) {
+    while (!pool.tasks.empty() || !video_pool.tasks.empty() || !loop.tasks.empty()) {
       pool.run_all();
+      video_pool.run_all();
       loop.drain();
     }
   }

@@ -1,11 +1,9 @@
 #pragma once
 
 // Scripted fakes of the compressors, the AVI-file library and the WebM writer: each records
-// the calls it gets and answers what the test set. Files are really created (empty) and left
-// for the code under test to delete, so tests can see what happens on disk.
+// the calls it gets and answers what the test set. The files are the ones the code under test
+// opened; the fakes write nothing into them.
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -89,12 +87,10 @@ class FakeVideoForWindows : public VideoForWindows {
 
   void file_init() override { calls.push_back("file_init"); }
   void file_exit() override { calls.push_back("file_exit"); }
-  HResult open_file(const std::string& path, AviHandle& file) override {
-    calls.push_back("open_file " + path);
+  HResult open_file(int fd, AviHandle& file) override {
+    calls.push_back("open_file");
     if (auto hr = failure("open_file")) return hr;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return kHrPathNotFound;
-    ::close(fd);
+    if (fd < 0) return kAviErrBadParam;
     file = next_handle_++;
     return kAviOk;
   }
@@ -153,7 +149,7 @@ class FakeVideoForWindows : public VideoForWindows {
 };
 
 struct FakeWebmRecord {
-  std::string path;
+  int fd = -1;
   uint32_t width = 0, height = 0, fps = 0;
   int frames = 0;
   std::vector<uint8_t> last_frame;
@@ -183,14 +179,13 @@ class FakeWebmWriter : public WebmWriter {
 
 class FakeWebmWriters : public WebmWriters {
  public:
-  Result<std::unique_ptr<WebmWriter>> create(const std::string& path, uint32_t width,
-                                             uint32_t height, uint32_t fps) override {
+  Result<std::unique_ptr<WebmWriter>> create(int fd, uint32_t width, uint32_t height,
+                                             uint32_t fps) override {
     if (failure) return make_error(*failure);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return make_error("no file");
     records.push_back(std::make_unique<FakeWebmRecord>());
     FakeWebmRecord& record = *records.back();
-    record.path = path;
+    record.fd = fd;
     record.width = width;
     record.height = height;
     record.fps = fps;

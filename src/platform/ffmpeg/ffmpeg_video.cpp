@@ -9,6 +9,7 @@ extern "C" {
 #include <variant>
 
 #include "platform/ffmpeg/encoding_pipeline.h"
+#include "platform/ffmpeg/fd_output.h"
 
 namespace girandel::platform::ffmpeg {
 
@@ -98,15 +99,6 @@ class X264Compressor : public Compressor {
   X264Settings settings_ = x264_settings_for_quality(9000);
 };
 
-HResult hresult_for_open_error(int error) {
-  if (error == AVERROR(ENOENT) || error == AVERROR(ENOTDIR)) return kHrPathNotFound;
-  if (error == AVERROR(EACCES) || error == AVERROR(EPERM) || error == AVERROR(EROFS) ||
-      error == AVERROR(EISDIR))
-    return kHrAccessDenied;
-  if (error == AVERROR(ENOSPC)) return kHrDiskFull;
-  return kAviErrFileOpen;
-}
-
 }  // namespace
 
 struct FfmpegVideoForWindows::Object {
@@ -131,7 +123,7 @@ struct FfmpegVideoForWindows::Object {
 
   ~Object() {
     if (auto* c = std::get_if<Compressed>(&value); c && c->pipeline) (void)c->pipeline->finish({});
-    if (auto* f = std::get_if<File>(&value)) avio_closep(&f->output);
+    if (auto* f = std::get_if<File>(&value)) close_fd_output(&f->output);
   }
 };
 
@@ -171,11 +163,9 @@ AviHandle FfmpegVideoForWindows::add(std::unique_ptr<Object> object) {
   return handle;
 }
 
-HResult FfmpegVideoForWindows::open_file(const std::string& path, AviHandle& file) {
-  AVIOContext* output = nullptr;
-  // "file:" keeps a colon in the path from naming another protocol.
-  const int error = avio_open(&output, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
-  if (error < 0) return hresult_for_open_error(error);
+HResult FfmpegVideoForWindows::open_file(int fd, AviHandle& file) {
+  AVIOContext* output = open_fd_output(fd);
+  if (output == nullptr) return kAviErrMemory;
   file = add(std::make_unique<Object>(Object::File{output}));
   return kAviOk;
 }

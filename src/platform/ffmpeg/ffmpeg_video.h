@@ -35,7 +35,7 @@ class FfmpegVideoForWindows : public VideoForWindows {
 
   void file_init() override {}
   void file_exit() override {}
-  HResult open_file(const std::string& path, AviHandle& file) override;
+  HResult open_file(int fd, AviHandle& file) override;
   HResult create_stream(AviHandle file, const AviStreamInfo& info, AviHandle& stream) override;
   HResult make_compressed_stream(AviHandle stream, const AviCompressOptions& options,
                                  AviHandle& compressed) override;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/ffmpeg/encoding_pipeline.h"
-#include "platform/files.h"
+#include "platform/ffmpeg/fd_output.h"
 
 namespace girandel::platform::ffmpeg {
 
@@ -18,7 +18,7 @@ class FfmpegWebmWriter : public WebmWriter {
       : output_(output), pipeline_(std::move(pipeline)), width_(width), fps_(fps) {}
   ~FfmpegWebmWriter() override {
     pipeline_.reset();
-    avio_closep(&output_);
+    close_fd_output(&output_);
   }
 
   Status write_frame(std::span<const uint8_t> rgba) override {
@@ -39,7 +39,7 @@ class FfmpegWebmWriter : public WebmWriter {
     }
     auto done = pipeline_->finish(end);
     pipeline_.reset();
-    const int closed = avio_closep(&output_);
+    const int closed = close_fd_output(&output_);
     if (!done) return make_error("Could not finish WebM file: " + done.error());
     if (closed < 0) return make_error("Could not finish WebM file: " + av_error_text(closed));
     return ok_status();
@@ -56,12 +56,10 @@ class FfmpegWebmWriter : public WebmWriter {
 
 }  // namespace
 
-Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(const std::string& path,
-                                                              uint32_t width, uint32_t height,
-                                                              uint32_t fps) {
-  AVIOContext* output = nullptr;
-  const int error = avio_open(&output, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
-  if (error < 0) return make_error(system_error_text(AVUNERROR(error)));
+Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(int fd, uint32_t width,
+                                                              uint32_t height, uint32_t fps) {
+  AVIOContext* output = open_fd_output(fd);
+  if (output == nullptr) return make_error("Could not start WebM encoder: out of memory");
 
   PipelineSetup setup;
   setup.encoder = "libvpx";
@@ -82,8 +80,7 @@ Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(const std::string&
   setup.hold_last_packet = true;
   auto pipeline = EncodingPipeline::open(output, setup);
   if (!pipeline) {
-    avio_closep(&output);
-    (void)::remove(path.c_str());
+    close_fd_output(&output);
     return make_error("Could not start WebM encoder: " + pipeline.error());
   }
   return std::unique_ptr<WebmWriter>(

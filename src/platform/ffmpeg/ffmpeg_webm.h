@@ -9,8 +9,8 @@ namespace girandel::platform::ffmpeg {
 
 class FfmpegWebmWriters : public WebmWriters {
  public:
-  Result<std::unique_ptr<WebmWriter>> create(const std::string& path, uint32_t width,
-                                             uint32_t height, uint32_t fps) override;
+  Result<std::unique_ptr<WebmWriter>> create(int fd, uint32_t width, uint32_t height,
+                                             uint32_t fps) override;
 };
 
 }  // namespace girandel::platform::ffmpeg

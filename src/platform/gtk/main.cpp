@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   platform::ffmpeg::FfmpegVideoForWindows vfw;
   platform::ffmpeg::FfmpegWebmWriters webm;
   platform::linux_impl::ThreadPool pool(std::max(2u, std::thread::hardware_concurrency()));
+  // Declared after the pool: ended first, while what its work uses is still alive.
+  platform::linux_impl::ThreadPool video_pool(std::max(2u, std::thread::hardware_concurrency() / 2));
 
   platform::gtk::ShellOptions options;
   options.assets = &generated::asset_table();
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
   });
 
   platform::Platform platform{shell,    loop,     pool,        dialogs, task_dialog,
-                              launcher, registry, environment, vfw,     webm};
+                              launcher, registry, environment, vfw,     webm, video_pool};
   app::Dispatcher dispatcher(platform, states);
 
   shell.set_command_handler([&dispatcher](platform::gtk::CommandCall call,

@@ -4,6 +4,12 @@
 
 namespace girandel::platform::gtk {
 
+namespace {
+
+void note_gone(GtkWidget*, gpointer gone) { *static_cast<bool*>(gone) = true; }
+
+}  // namespace
+
 std::optional<ffmpeg::X264Settings> run_x264_settings_dialog(GtkWindow* owner,
                                                              const ffmpeg::X264Settings& current) {
   GtkWidget* dialog = gtk_dialog_new_with_buttons(
@@ -49,8 +55,14 @@ std::optional<ffmpeg::X264Settings> run_x264_settings_dialog(GtkWindow* owner,
   gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
   gtk_widget_show_all(dialog);
 
+  // The owner may close while the dialog is up (its page can close its window at any time); the
+  // dialog then goes with it and the run ends as cancelled. Our own reference keeps the object
+  // alive until we are done with it, and the flag tells that its widgets are gone.
+  g_object_ref(dialog);
+  bool gone = false;
+  const gulong watch = g_signal_connect(dialog, "destroy", G_CALLBACK(note_gone), &gone);
   std::optional<ffmpeg::X264Settings> chosen;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK && !gone) {
     ffmpeg::X264Settings settings;
     gchar* id = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(preset));
     settings.preset = id != nullptr ? id : current.preset;
@@ -59,7 +71,11 @@ std::optional<ffmpeg::X264Settings> run_x264_settings_dialog(GtkWindow* owner,
     settings.keyint = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(keyint));
     chosen = settings;
   }
-  gtk_widget_destroy(dialog);
+  if (!gone) {
+    g_signal_handler_disconnect(dialog, watch);
+    gtk_widget_destroy(dialog);
+  }
+  g_object_unref(dialog);
   return chosen;
 }
 

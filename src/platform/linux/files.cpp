@@ -77,6 +77,20 @@ std::string size_text(size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+Status check_kind_replaceable(mode_t mode);
+
+// `st` describes the existing file at `path`: a regular file that may be written.
+Status check_replaceable(const std::string& path, const struct stat& st) {
+  if (auto kind = check_kind_replaceable(st.st_mode); !kind) return kind;
+  // Renaming needs only the folder's permission; the file's own must allow writing too. Root
+  // passes the access check, so a file nobody may write counts as read-only for it as well.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno_error(errno);
+  if ((st.st_mode & 0222) == 0) return errno_error(EACCES);
+  return ok_status();
+}
+
+constexpr std::string_view kDanglingLink = "Cannot save through a symbolic link that leads nowhere";
+
 // The file a save may replace: `path` itself, or the regular file a live link leads to; or
 // the reason why nothing may be written there.
 Result<std::string> save_target(const std::string& path) {
@@ -90,20 +104,22 @@ Result<std::string> save_target(const std::string& path) {
   if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved) != nullptr) {
     target = resolved;
   } else if (S_ISLNK(link_stat.st_mode)) {
-    if (errno == ENOENT) return make_error("Cannot save through a symbolic link that leads nowhere");
+    if (errno == ENOENT) return make_error(std::string(kDanglingLink));
     return errno_error(errno);
   }
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) return errno_error(errno);
-  if (S_ISDIR(st.st_mode)) return errno_error(EISDIR);
-  if (!S_ISREG(st.st_mode))
-    return make_error("Cannot save over " + special_file_kind(st.st_mode) +
-                      ": only a regular file can be replaced");
-  // Renaming needs only the folder's permission; the file's own must allow writing too. Root
-  // passes the access check, so a file nobody may write counts as read-only for it as well.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno_error(errno);
-  if ((st.st_mode & 0222) == 0) return errno_error(EACCES);
+  if (auto replaceable = check_replaceable(target, st); !replaceable) return Error{replaceable.error()};
   return target;
+}
+
+// A file of this kind is one a save may go over; a link to something must be refused first.
+Status check_kind_replaceable(mode_t mode) {
+  if (S_ISDIR(mode)) return errno_error(EISDIR);
+  if (!S_ISREG(mode))
+    return make_error("Cannot save over " + special_file_kind(mode) +
+                      ": only a regular file can be replaced");
+  return ok_status();
 }
 
 }  // namespace
@@ -157,6 +173,63 @@ Status write_file_replacing(const std::string& path, std::span<const uint8_t> by
     ::close(dir_fd);
   }
   return ok_status();
+}
+
+void UniqueFd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+namespace {
+
+// What an existing name must be to be written in place, from its lstat.
+Status check_in_place_target(const std::string& path, const struct stat& link_stat) {
+  if (S_ISLNK(link_stat.st_mode)) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return make_error(std::string(kDanglingLink));
+    return make_error("Cannot save over a symbolic link: only a regular file can be replaced");
+  }
+  return check_replaceable(path, link_stat);
+}
+
+}  // namespace
+
+Result<UniqueFd> open_file_for_writing_in_place(const std::string& path) {
+  if (holds_nul(path)) return make_error(std::string(kNulInPathError));
+  if (path.empty()) return errno_error(ENOENT);
+  struct stat link_stat {};
+  // Looked at first, so a device or FIFO is refused without being opened at all.
+  if (::lstat(path.c_str(), &link_stat) == 0) {
+    if (auto target = check_in_place_target(path, link_stat); !target) return Error{target.error()};
+  } else if (errno != ENOENT) {
+    return errno_error(errno);
+  }
+  // O_NOFOLLOW and O_NONBLOCK hold when the name changes in between: a link fails to open, a
+  // FIFO without a reader fails at once, and whatever did open is looked at again below.
+  UniqueFd file(::open(path.c_str(),
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!file) {
+    const int error_number = errno;
+    if ((error_number == ELOOP || error_number == ENXIO) && ::lstat(path.c_str(), &link_stat) == 0) {
+      if (auto target = check_in_place_target(path, link_stat); !target) return Error{target.error()};
+    }
+    return errno_error(error_number);
+  }
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return errno_error(errno);
+  if (auto kind = check_kind_replaceable(st.st_mode); !kind) return Error{kind.error()};
+  if (::ftruncate(file.get(), 0) != 0) return errno_error(errno);
+  // A regular file: its writes wait for the disk as usual.
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno_error(errno);
+  return file;
+}
+
+void remove_if_still_open_as(const std::string& path, int fd) {
+  struct stat open_stat {}, name_stat {};
+  if (holds_nul(path) || ::fstat(fd, &open_stat) != 0 || ::lstat(path.c_str(), &name_stat) != 0) return;
+  if (open_stat.st_dev != name_stat.st_dev || open_stat.st_ino != name_stat.st_ino) return;
+  (void)::unlink(path.c_str());
 }
 
 Status write_file_replacing(const std::string& path, std::string_view text) {

@@ -34,7 +34,7 @@ struct Sessions {
   }
   Result<uint64_t> start_msvc(uint32_t w = 64, uint32_t h = 48) {
     granted.grant(path);
-    return start({path, w, h, 30, "msvc"});
+    return start({path, w, h, 30, "msvc", "main"});
   }
 };
 
@@ -108,10 +108,10 @@ TEST(AviSessionStart, FailuresOfTheFileLibraryReleaseWhatWasMadeAndDeleteTheFile
 
 TEST(AviSessionStart, PassesTheFormatStreamAndCompressOptionsAndNeverCreatesFolders) {
   Sessions s;
-  auto id = s.start({" " + s.path + "\n", 1001, 600, 25, "MSVC"});
+  auto id = s.start({" " + s.path + "\n", 1001, 600, 25, "MSVC", "main"});
   ASSERT_TRUE(id) << id.error();
   EXPECT_EQ(*id, 1u);
-  EXPECT_EQ(s.vfw.calls, (std::vector<std::string>{"file_init", "open_file " + s.path,
+  EXPECT_EQ(s.vfw.calls, (std::vector<std::string>{"file_init", "open_file",
                                                     "create_stream", "make_compressed_stream",
                                                     "set_format 0"}));
   EXPECT_EQ(s.vfw.format.width, 1001);
@@ -129,16 +129,16 @@ TEST(AviSessionStart, PassesTheFormatStreamAndCompressOptionsAndNeverCreatesFold
   // A granted path in a folder that does not exist: the folder is not made.
   const std::string nested = s.dir.path("no/such/folder/v.avi");
   s.granted.grant(nested);
-  auto refused = s.start({nested, 64, 48, 30, "x264vfw"});
+  auto refused = s.start({nested, 64, 48, 30, "x264vfw", "main"});
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "Could not create AVI file (HRESULT 0x80070003)");
+  EXPECT_EQ(refused.error(), "Could not create AVI file: No such file or directory (os error 2)");
   EXPECT_FALSE(std::filesystem::exists(s.dir.path("no")));
 }
 
 TEST(AviSessionStart, AGrantServesOneSession) {
   Sessions s;
-  ASSERT_TRUE(s.start({s.path, 64, 48, 30, "msvc"}));
-  auto again = s.start({s.path, 64, 48, 30, "msvc"});
+  ASSERT_TRUE(s.start({s.path, 64, 48, 30, "msvc", "main"}));
+  auto again = s.start({s.path, 64, 48, 30, "msvc", "main"});
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), std::string(kPathNotGranted));
 }
@@ -174,16 +174,16 @@ TEST(AviSessionAppend, EveryKindOfBadFrameHasItsAnswerAndLeavesTheSessionUsable)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Status status = append_avi_frame_worker(s.vfw, s.avi, *id, c.frame);
+    const Status status = append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, c.frame);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error(), c.expected);
   }
   EXPECT_EQ(s.vfw.samples_written, 0);
   // JPEG and PNG, white space around the text allowed.
-  EXPECT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *id, "\n " + jpeg_frame(64, 48) + " \r\n"));
-  EXPECT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *id, png_frame(64, 48)));
+  EXPECT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, "\n " + jpeg_frame(64, 48) + " \r\n"));
+  EXPECT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, png_frame(64, 48)));
   EXPECT_EQ(s.vfw.calls.back(), "write 1 flags 16");
-  const Status unknown = append_avi_frame_worker(s.vfw, s.avi, *id + 1, png_frame(64, 48));
+  const Status unknown = append_avi_frame_worker(s.vfw, s.avi, {*id + 1, "main"}, png_frame(64, 48));
   EXPECT_EQ(unknown.error(), "AVI export session not found.");
 }
 
@@ -191,7 +191,7 @@ TEST(AviSessionAppend, TheFrameReachesTheCodecBottomUpInBlueGreenRedWithPaddedRo
   Sessions s;
   auto id = s.start_msvc(5, 3);  // stride 16: 15 bytes of pixels, one of padding
   ASSERT_TRUE(id);
-  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *id, png_frame(5, 3)));
+  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, png_frame(5, 3)));
   const auto& sample = s.vfw.last_sample;
   ASSERT_EQ(sample.size(), 16u * 3);
   // The picture's red top-left pixel starts the last stored row.
@@ -208,10 +208,10 @@ TEST(AviSessionAppend, AFailedWriteAnswersTheHresultAndDoesNotCountTheFrame) {
   auto id = s.start_msvc();
   ASSERT_TRUE(id);
   s.vfw.failures["write"] = platform::kAviErrFileWrite;
-  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, *id, jpeg_frame(64, 48)).error(),
+  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, jpeg_frame(64, 48)).error(),
             "Could not write AVI frame (HRESULT 0x8004406E)");
   s.vfw.failures.clear();
-  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *id, jpeg_frame(64, 48)));
+  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, jpeg_frame(64, 48)));
   EXPECT_EQ(s.vfw.calls.back(), "write 0 flags 16");
 }
 
@@ -219,40 +219,40 @@ TEST(AviSessionFinish, ClosesTheWriterBeforeTheFileIsTouchedAndAnswersEachCase) 
   Sessions s;
   auto empty = s.start_msvc();
   ASSERT_TRUE(empty);
-  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, *empty, 1000).error(),
+  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, {*empty, "main"}, 1000).error(),
             "No frames were captured for AVI export.");
   EXPECT_FALSE(std::filesystem::exists(s.path));
   EXPECT_EQ(std::vector<std::string>(s.vfw.calls.end() - 4, s.vfw.calls.end()),
             (std::vector<std::string>{"release_stream 3", "release_stream 2", "release_file 1",
                                       "file_exit"}));
-  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, *empty, 1000).error(),
+  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, {*empty, "main"}, 1000).error(),
             "AVI export session not found.");
 
   auto id = s.start_msvc();
   ASSERT_TRUE(id);
-  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *id, jpeg_frame(64, 48)));
+  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, jpeg_frame(64, 48)));
   // The fake writes an empty file, so a duration makes the fix-up refuse it, and it stays.
-  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, *id, 1000).error(),
+  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, {*id, "main"}, 1000).error(),
             "Could not update AVI timing metadata.");
   EXPECT_TRUE(std::filesystem::exists(s.path));
 
   auto plain = s.start_msvc();
   ASSERT_TRUE(plain);
-  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *plain, jpeg_frame(64, 48)));
-  EXPECT_TRUE(finish_avi_session_worker(s.vfw, s.avi, *plain, std::nullopt));
+  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*plain, "main"}, jpeg_frame(64, 48)));
+  EXPECT_TRUE(finish_avi_session_worker(s.vfw, s.avi, {*plain, "main"}, std::nullopt));
 }
 
 TEST(AviSessionAbort, AlwaysAnswersTrueDeletesTheFileAndIdsAreNeverGivenTwice) {
   Sessions s;
-  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, 42));
+  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, {42, "main"}));
   auto first = s.start_msvc();
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, 1u);
   EXPECT_TRUE(std::filesystem::exists(s.path));
-  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, *first));
+  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, {*first, "main"}));
   EXPECT_FALSE(std::filesystem::exists(s.path));
-  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, *first));
-  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, *first, jpeg_frame(64, 48)).error(),
+  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, {*first, "main"}));
+  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, {*first, "main"}, jpeg_frame(64, 48)).error(),
             "AVI export session not found.");
   // A failed start takes no id.
   s.vfw.failures["set_format"] = platform::kAviErrBadFormat;
@@ -261,8 +261,8 @@ TEST(AviSessionAbort, AlwaysAnswersTrueDeletesTheFileAndIdsAreNeverGivenTwice) {
   auto second = s.start_msvc();
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, 2u);
-  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, *second, jpeg_frame(64, 48)));
-  ASSERT_TRUE(finish_avi_session_worker(s.vfw, s.avi, *second, std::nullopt));
+  ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*second, "main"}, jpeg_frame(64, 48)));
+  ASSERT_TRUE(finish_avi_session_worker(s.vfw, s.avi, {*second, "main"}, std::nullopt));
   auto third = s.start_msvc();
   ASSERT_TRUE(third);
   EXPECT_EQ(*third, 3u);
@@ -273,15 +273,15 @@ TEST(AviSessionLocks, APoisonedSessionTableAnswersEachCommandsOwnSentence) {
   auto id = s.start_msvc();
   ASSERT_TRUE(id);
   app::testing::poison(s.avi);
-  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, *id, jpeg_frame(64, 48)).error(),
+  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, jpeg_frame(64, 48)).error(),
             "Could not append AVI frame.");
-  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, *id, 5).error(),
+  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, {*id, "main"}, 5).error(),
             "Could not finish AVI export session.");
-  EXPECT_EQ(abort_avi_session_worker(s.vfw, s.avi, *id).error(),
+  EXPECT_EQ(abort_avi_session_worker(s.vfw, s.avi, {*id, "main"}).error(),
             "Could not abort AVI export session.");
   const std::string other = s.dir.path("w.avi");
   s.granted.grant(other);
-  EXPECT_EQ(s.start({other, 64, 48, 30, "msvc"}).error(), "Could not start AVI export session.");
+  EXPECT_EQ(s.start({other, 64, 48, 30, "msvc", "main"}).error(), "Could not start AVI export session.");
   EXPECT_FALSE(std::filesystem::exists(other));
 
   Sessions t;
@@ -318,7 +318,7 @@ TEST(AviCommands, TheDispatcherRunsTheSessionOnPathsFromThisRunsSaveDialog) {
                       {{"outputPath", path}, {"width", -5}, {"height", 48}, {"fps", 30}, {"encoder", "msvc"}});
   EXPECT_EQ(bad.error.rfind("invalid args `width` for command `start_avi_encoding_session`: ", 0), 0u)
       << bad.error;
-  h.fake.pool.refuse = true;
+  h.fake.video_pool.refuse = true;
   EXPECT_EQ(h.call("abort_avi_encoding_session", {{"sessionId", 9}}).error,
             "Could not abort AVI export worker: worker pool is shutting down");
 }

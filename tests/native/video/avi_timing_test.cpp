@@ -1,6 +1,8 @@
 #include "video/avi_timing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -49,6 +51,13 @@ std::string read_all(const std::string& path) {
 void write_all(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+// The fix-up of the file at `path`, through a descriptor as the session hands it over.
+Status fix_up_file(const std::string& path, uint32_t frames, uint64_t duration_ms) {
+  platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd) return make_error("cannot open " + path);
+  return finalize_avi_timing(fd.get(), frames, duration_ms);
+}
+
 uint32_t at32(const std::string& s, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + i]);
@@ -85,7 +94,7 @@ TEST_P(AviTimingFiles, PatchesInPlaceExactlyAsTheWholeBufferReading) {
   const std::string path = dir.path("t.avi");
   write_all(path, c.bytes);
   const auto expected = reference_fix_up(c.bytes, 300, 10'000);
-  const Status status = finalize_avi_timing(path, 300, 10'000);
+  const Status status = fix_up_file(path, 300, 10'000);
   const std::string after = read_all(path);
   if (!expected) {
     ASSERT_FALSE(status);
@@ -155,7 +164,7 @@ TEST(AviTiming, TheLastListIsWalkedFirstAndOnlyItsStreamHeaderChanges) {
       riff(avih() + list("strl", strh("vids")) + list("strl", strh("vids")));
   TempDir dir;
   write_all(dir.path("t.avi"), file);
-  ASSERT_TRUE(finalize_avi_timing(dir.path("t.avi"), 300, 10'000));
+  ASSERT_TRUE(fix_up_file(dir.path("t.avi"), 300, 10'000));
   const std::string after = read_all(dir.path("t.avi"));
   const size_t first = after.find("strh") + 8, second = after.rfind("strh") + 8;
   EXPECT_EQ(after.substr(first, 56), file.substr(first, 56));
@@ -163,16 +172,16 @@ TEST(AviTiming, TheLastListIsWalkedFirstAndOnlyItsStreamHeaderChanges) {
   EXPECT_EQ(at32(after, second + 24), 30'000u);
 }
 
-TEST(AviTiming, NoFramesLeavesTheFileAloneAndAMissingFileAnswersTheSystemText) {
+TEST(AviTiming, NoFramesLeavesTheFileAloneAndAClosedDescriptorAnswersTheSystemText) {
   TempDir dir;
   const std::string path = dir.path("t.avi");
   write_all(path, "not even an avi");
-  EXPECT_TRUE(finalize_avi_timing(path, 0, 1000));
+  EXPECT_TRUE(fix_up_file(path, 0, 1000));
   EXPECT_EQ(read_all(path), "not even an avi");
-  const Status missing = finalize_avi_timing(dir.path("none.avi"), 3, 1000);
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(),
-            "Could not reopen AVI file to finalize timing: No such file or directory (os error 2)");
+  const Status closed = finalize_avi_timing(-1, 3, 1000);
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.error(),
+            "Could not reopen AVI file to finalize timing: Bad file descriptor (os error 9)");
 }
 
 TEST(AviTiming, ARealFileFromTheEncoderIsPatchedLikeTheWholeBufferReading) {
@@ -183,15 +192,15 @@ TEST(AviTiming, ARealFileFromTheEncoderIsPatchedLikeTheWholeBufferReading) {
   AviEncoderConfigState config;
   app::GrantedSavePaths granted;
   granted.grant(path);
-  auto id = start_avi_session_worker(vfw, avi, config, granted, {path, 64, 48, 30, "msvc"});
+  auto id = start_avi_session_worker(vfw, avi, config, granted, {path, 64, 48, 30, "msvc", "main"});
   ASSERT_TRUE(id) << id.error();
   for (int i = 0; i < 7; ++i)
-    ASSERT_TRUE(append_avi_frame_worker(vfw, avi, *id, testing::jpeg_frame(64, 48, i)));
-  ASSERT_TRUE(finish_avi_session_worker(vfw, avi, *id, std::nullopt));
+    ASSERT_TRUE(append_avi_frame_worker(vfw, avi, {*id, "main"}, testing::jpeg_frame(64, 48, i)));
+  ASSERT_TRUE(finish_avi_session_worker(vfw, avi, {*id, "main"}, std::nullopt));
   const std::string before = read_all(path);
   const auto expected = reference_fix_up(before, 7, 1234);
   ASSERT_TRUE(expected);
-  ASSERT_TRUE(finalize_avi_timing(path, 7, 1234));
+  ASSERT_TRUE(fix_up_file(path, 7, 1234));
   EXPECT_EQ(read_all(path), *expected);
   EXPECT_NE(*expected, before);
 }

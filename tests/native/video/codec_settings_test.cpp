@@ -141,7 +141,7 @@ TEST(CodecSettings, SavedSettingsThatFailAtTheStartAnswerTheHelpersText) {
     testing::TempDir dir;
     granted.grant(dir.path("a.avi"));
     c.setup(vfw.compressors["X264"]);
-    auto id = start_avi_session_worker(vfw, avi, config, granted, {dir.path("a.avi"), 64, 48, 30, "x264vfw"});
+    auto id = start_avi_session_worker(vfw, avi, config, granted, {dir.path("a.avi"), 64, 48, 30, "x264vfw", "main"});
     ASSERT_FALSE(id);
     EXPECT_EQ(id.error(), c.expected);
     EXPECT_EQ(vfw.compressors["X264"].opened, vfw.compressors["X264"].closed);

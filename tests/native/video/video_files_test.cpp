@@ -50,13 +50,13 @@ TEST_P(AviFileTest, FfprobeReadsTheCodecSizeFrameCountAndRequestedDuration) {
   granted.grant(path);
 
   auto id = start_avi_session_worker(vfw, avi, config, granted,
-                                     {path, c.width, c.height, 30, c.encoder});
+                                     {path, c.width, c.height, 30, c.encoder, "main"});
   ASSERT_TRUE(id) << id.error();
   for (int i = 0; i < c.frames; ++i) {
-    auto appended = append_avi_frame_worker(vfw, avi, *id, jpeg_frame(c.width, c.height, i));
+    auto appended = append_avi_frame_worker(vfw, avi, {*id, "main"}, jpeg_frame(c.width, c.height, i));
     ASSERT_TRUE(appended) << appended.error();
   }
-  auto finished = finish_avi_session_worker(vfw, avi, *id, c.duration_ms);
+  auto finished = finish_avi_session_worker(vfw, avi, {*id, "main"}, c.duration_ms);
   ASSERT_TRUE(finished) << finished.error();
 
   const auto probe = ffprobe(path);
@@ -99,13 +99,13 @@ TEST(WebmFileTest, FfprobeReadsVp8WithTheRequestedDuration) {
     WebmEncodingState webm;
     app::GrantedSavePaths granted;
     granted.grant(path);
-    auto id = start_webm_session_worker(writers, webm, granted, {path, c.width, c.height, 30});
+    auto id = start_webm_session_worker(writers, webm, granted, {path, c.width, c.height, 30, "main"});
     ASSERT_TRUE(id) << id.error();
     for (int i = 0; i < c.frames; ++i) {
-      auto appended = append_webm_frame_worker(webm, *id, jpeg_frame(c.width, c.height, i));
+      auto appended = append_webm_frame_worker(webm, {*id, "main"}, jpeg_frame(c.width, c.height, i));
       ASSERT_TRUE(appended) << appended.error();
     }
-    auto finished = finish_webm_session_worker(webm, *id, c.duration_ms);
+    auto finished = finish_webm_session_worker(webm, {*id, "main"}, c.duration_ms);
     ASSERT_TRUE(finished) << finished.error();
 
     const auto probe = ffprobe(path);

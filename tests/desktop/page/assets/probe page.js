@@ -3,6 +3,8 @@
 // holds at most 4,096 characters). A launch file {"scenario": name} runs one of the hostile
 // scenarios below instead of the command tour.
 const shell = window.__GIRANDEL_SHELL__;
+// Loaded when needed: the page also runs as a classic script in a foreign frame.
+const videoScenarioModule = () => import('/assets/video%20scenarios.js');
 const kind = typeof window.__GIRANDEL_AUX_KIND__ === 'string' ? window.__GIRANDEL_AUX_KIND__ : 'main';
 const report = {
   kind, hash: location.hash, origin: location.origin, bridge: !!shell, ready: false,
@@ -283,6 +285,7 @@ const start = async () => {
     requestAnimationFrame(() => call('frontend_ready', {}));
     // Long enough for the tests to see the window first.
     if (location.hash.includes('close-at-once')) setTimeout(() => call('close_current_window', {}), 3000);
+    videoScenarioModule().then((video) => video.videoAuxPart(location.hash, call));
     return;
   }
   paint();
@@ -297,7 +300,9 @@ const start = async () => {
   document.addEventListener('keydown', onKey);
   await call('set_window_title', { title: 'girandel-test:main' });
   const launch = await call('take_launch_open_file', {});
-  const scenario = launch.ok && launch.value ? JSON.parse(launch.value.content).scenario : null;
+  const launched = launch.ok && launch.value ? JSON.parse(launch.value.content) : {};
+  const scenario = launched.scenario || null;
+  Object.assign(scenarios, (await videoScenarioModule()).videoScenarios({ call, publish, report, launch: launched }));
   // Long enough for the tests to see the splash window first.
   await new Promise((resolve) => setTimeout(resolve, 1500));
   report.commands.frontend_ready = await call('frontend_ready', {});
