@@ -58,7 +58,7 @@ describe('a change of the camera projection', () => {
     });
     change(store);
     expect(changes).toBeGreaterThan(0);
-    expect(camera(store).reset - before.reset).toBeGreaterThanOrEqual(changes);
+    expect(camera(store).reset - before.reset).toBe(changes);
   });
 
   it('leaves the camera alone when the projection stays', () => {
