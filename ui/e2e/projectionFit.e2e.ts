@@ -17,12 +17,23 @@ after(() => stopEnvironment(env));
 
 const background = sceneBackground('light');
 
-/** Where the train is drawn on the canvas, once the view has settled. */
+/** Where the train is drawn on the canvas, once the view has settled, with the canvas's size. */
 async function drawnBox(page: Page) {
   await frames(page, 6);
   const img = await sceneShot(page);
-  return drawnBounds(img, background);
+  return { ...drawnBounds(img, background), width: img.width, height: img.height };
 }
+
+/**
+ * Until the canvas draws at full resolution: the turning train was drawn at a lower one, and a still
+ * picture goes back to full resolution a moment after it stopped; both pictures compared must be
+ * of one size.
+ */
+const fullResolution = (page: Page) =>
+  page.waitForFunction(() => {
+    const c = document.querySelector<HTMLCanvasElement>('canvas[data-scene-ready="true"]');
+    return !!c && c.clientWidth > 0 && c.width >= Math.floor(c.clientWidth * Math.min(2, Math.max(1, devicePixelRatio)));
+  });
 
 /** Waits until the canvas `old` has gone and a new one has drawn its first frame. */
 async function newCanvas(page: Page, old: ElementHandle<Node> | null) {
@@ -31,9 +42,11 @@ async function newCanvas(page: Page, old: ElementHandle<Node> | null) {
 
 /** The drawn box now, against the one Fit to screen gives from here; they must agree to a pixel or two. */
 async function expectFitted(page: Page, label: string) {
+  await fullResolution(page);
   const shown = await drawnBox(page);
   await page.getByTestId('action-fit').dispatchEvent('click');
   const fitted = await drawnBox(page);
+  assert.deepEqual([fitted.width, fitted.height], [shown.width, shown.height], `${label}: the canvas kept its size`);
   const off = Math.max(...(['x0', 'y0', 'x1', 'y1'] as const).map((k) => Math.abs(shown[k] - fitted[k])));
   assert.ok(off <= 2, `${label}: drawn at ${JSON.stringify(shown)}, fitted at ${JSON.stringify(fitted)}`);
   assert.ok(fitted.x1 - fitted.x0 > 100, `${label}: the train is drawn`);
