@@ -263,6 +263,20 @@ describe('the dark layer of an in-page dialog', () => {
     assert.equal(await countOf(page, '^speed-row-\\d+$'), speeds);
     assert.deepEqual(pageErrors(page), []);
   });
+
+  it('keeps the About dialog open after a selection dragged out of it, like the editor\'s own dialogs', async () => {
+    const page = await open(1280, 800);
+    await page.getByTestId('menu-help').click();
+    await page.getByTestId('menu-help-about').click();
+    const dialog = page.getByTestId('about-dialog');
+    await dialog.waitFor();
+    await selectOutTo(page, page.getByTestId('about-version'), 6, 6);
+    assert.ok((await page.evaluate(() => String(window.getSelection()))).length > 0, 'the drag selected text');
+    assert.equal(await dialog.isVisible(), true);
+    await page.getByTestId('about-dialog-layer').click({ position: { x: 6, y: 6 } });
+    await dialog.waitFor({ state: 'detached' });
+    assert.deepEqual(pageErrors(page), []);
+  });
 });
 
 describe('a floating panel resized after the window shrank', () => {
