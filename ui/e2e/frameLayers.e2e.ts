@@ -233,8 +233,8 @@ describe('the dark layer of an in-page dialog', () => {
     const dialog = page.getByTestId('gear-dialog');
     await dialog.waitFor();
     await selectOutTo(page, dialog.locator('h2'), 6, 6);
+    assert.equal(await dialog.isVisible(), true, 'the dialog stays open');
     assert.ok((await page.evaluate(() => String(window.getSelection()))).length > 0, 'the drag selected text');
-    assert.equal(await dialog.isVisible(), true);
     // The other way round: pressed on the layer, let go inside the box.
     const inner = await box(dialog.locator('h2'));
     await page.mouse.move(6, 6);
@@ -255,8 +255,8 @@ describe('the dark layer of an in-page dialog', () => {
     const dialog = page.getByTestId('unsaved-dialog');
     await dialog.waitFor();
     await selectOutTo(page, page.getByTestId('unsaved-text'), 6, 6);
+    assert.equal(await dialog.isVisible(), true, 'the dialog stays open');
     assert.ok((await page.evaluate(() => String(window.getSelection()))).length > 0, 'the drag selected text');
-    assert.equal(await dialog.isVisible(), true);
     // A click on the layer answers Cancel: the edited project stays.
     await page.getByTestId('unsaved-layer').click({ position: { x: 6, y: 6 } });
     await dialog.waitFor({ state: 'detached' });
@@ -271,8 +271,8 @@ describe('the dark layer of an in-page dialog', () => {
     const dialog = page.getByTestId('about-dialog');
     await dialog.waitFor();
     await selectOutTo(page, page.getByTestId('about-version'), 6, 6);
+    assert.equal(await dialog.isVisible(), true, 'the dialog stays open');
     assert.ok((await page.evaluate(() => String(window.getSelection()))).length > 0, 'the drag selected text');
-    assert.equal(await dialog.isVisible(), true);
     await page.getByTestId('about-dialog-layer').click({ position: { x: 6, y: 6 } });
     await dialog.waitFor({ state: 'detached' });
     assert.deepEqual(pageErrors(page), []);
