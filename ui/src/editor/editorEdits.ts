@@ -102,9 +102,21 @@ const trainEditTypes = new Set<string>([
 
 /**
  * The one entry for every change: the edit, then the corrections it calls for, so both are one
- * undo step. A refused edit returns `state` itself.
+ * undo step. A refused edit returns `state` itself. Whatever changed the camera projection (the
+ * preferences, the gear data page, undo and redo, a recalled relation, an opened project), the view
+ * is asked to reset and fit its new camera.
  */
 export function applyEditorEdit(state: EditorState, edit: EditorEdit): EditorState {
+  return withProjectionRefit(state, applyEdit(state, edit));
+}
+
+/** `next`, asking the view to reset and fit its camera when the projection changed from `previous` (unless already asked). */
+export function withProjectionRefit(previous: EditorState, next: EditorState): EditorState {
+  if (next.preferences.cameraProjection === previous.preferences.cameraProjection || next.camera.reset !== previous.camera.reset) return next;
+  return { ...next, camera: { ...next.camera, reset: next.camera.reset + 1, fit: next.camera.fit + 1 } };
+}
+
+function applyEdit(state: EditorState, edit: EditorEdit): EditorState {
   if (isTrainEdit(edit)) {
     const edited = applyTrainEdit(state, edit);
     if (edited === state) return state;
@@ -140,11 +152,7 @@ export function applyEditorEdit(state: EditorState, edit: EditorEdit): EditorSta
     case 'applyPreferences': {
       const preferences = applyPreferencesPatch(state.preferences, edit.patch);
       const hiddenParts = preferences.showPartsTree ? state.hiddenParts : [];
-      const projectionChanged = preferences.cameraProjection !== state.preferences.cameraProjection;
-      const camera = projectionChanged
-        ? { ...state.camera, reset: state.camera.reset + 1, fit: state.camera.fit + 1 }
-        : state.camera;
-      return applyCorrections(state, { ...state, preferences, hiddenParts, camera });
+      return applyCorrections(state, { ...state, preferences, hiddenParts });
     }
     case 'applyGearProfileSettings': {
       const { dimensionUnit: unit, gearPitchStandard: standard } = state.preferences;

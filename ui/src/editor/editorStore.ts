@@ -5,7 +5,7 @@ import { defaultPreferences, samePreferences, type Preferences } from '../core/p
 import type { Language } from '../core/textDictionary';
 import { systemRandom, systemTimers, type TimerHandle, type Timers } from './clock';
 import { createDeferredNumberField, typedCommitDelayMs, type DeferredNumberField } from './deferredNumberField';
-import { applyEditorEdit, initialEditorState, type EditorEdit } from './editorEdits';
+import { applyEditorEdit, initialEditorState, withProjectionRefit, type EditorEdit } from './editorEdits';
 import { ratioList, type EditorState, type ExampleId } from './editorState';
 import { configurationToLoad, isExampleId } from './examples';
 import { emptyOutcome, evaluateTrain, type ResultsOutcome } from './results';
@@ -223,7 +223,7 @@ export function createEditorStore(options: EditorStoreOptions = {}): EditorStore
     },
     replaceState(next, { resetHistory = true } = {}) {
       discardPendingEdits();
-      commit({ ...next, fitOnNextProps: true }, resetHistory ? 'reset' : 'edit', true);
+      commit(withProjectionRefit(editor, { ...next, fitOnNextProps: true }), resetHistory ? 'reset' : 'edit', true);
     },
     setLanguage(next) {
       if (next === lang) return;

@@ -221,6 +221,20 @@ describe('resizing', () => {
     expect(applyDockedResize(layout, plan, { dx: -500, dy: 0 }, area).panels.left.w).toBe(300);
   });
 
+  it('starts a drag from the size shown, not from a stored size the area no longer allows', () => {
+    // Widened to 1400 px in a larger window; in this one the scene keeps its 80 px beside it.
+    const small = { w: 1000, h: 700 };
+    const wide = layoutWith({ left: { x: 0, y: 0, w: 1400, h: 900, dock: 'left' } });
+    const shownWidth = resolvePanelLayout(wide, small).left.w;
+    expect(shownWidth).toBe(920);
+    for (const [id, handle] of [['scene', 'w'], ['left', 'e']] as const) {
+      const plan = dockedResizePlan(wide, id, handle, small)!;
+      expect(plan.primary).toEqual({ id: 'left', factor: 1, start: shownWidth });
+      const narrower = applyDockedResize(wide, plan, { dx: -200, dy: 0 }, small);
+      expect(resolvePanelLayout(narrower, small).left.w).toBe(shownWidth - 200);
+    }
+  });
+
   it('trades size between neighbours, limited by the one that reaches its minimum first', () => {
     const layout = layoutWith(
       { results: { x: 0, y: 0, w: 400, h: 270, dock: 'left' } },

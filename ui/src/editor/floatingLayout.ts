@@ -278,12 +278,15 @@ const innermost = (layout: FloatingPanelLayout, side: DockSide): PanelId | null 
 
 /**
  * Which docked panels an edge drag resizes: an undocked scene's edges move the innermost docked
- * panel of that side, and a docked panel's inner edge trades size with its neighbour.
+ * panel of that side, and a docked panel's inner edge trades size with its neighbour. Given the
+ * area, the drag starts from the sizes shown in it: a stored size the area no longer allows (the
+ * window shrank since) would swallow the first part of the drag.
  */
-export function dockedResizePlan(layout: FloatingPanelLayout, id: PanelId, handle: ResizeHandle): DockedResizePlan | null {
+export function dockedResizePlan(layout: FloatingPanelLayout, id: PanelId, handle: ResizeHandle, area?: Size): DockedResizePlan | null {
   if (handle.length === 2) return null;
   const p = layout.panels[id];
-  const size = (target: PanelId, axis: 'x' | 'y') => (axis === 'x' ? layout.panels[target].w : layout.panels[target].h);
+  const from: Record<PanelId, Box> = area ? resolvePanelLayout(layout, area) : layout.panels;
+  const size = (target: PanelId, axis: 'x' | 'y') => (axis === 'x' ? from[target].w : from[target].h);
   const target = (tid: PanelId | null, axis: 'x' | 'y', factor: 1 | -1): ResizeTarget | null =>
     tid === null ? null : { id: tid, factor, start: size(tid, axis) };
   const single = (tid: PanelId | null, axis: 'x' | 'y', factor: 1 | -1): DockedResizePlan | null => {

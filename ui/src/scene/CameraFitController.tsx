@@ -50,6 +50,10 @@ export function CameraFitController({
   const size = useThree((s) => s.size);
   const invalidate = useThree((s) => s.invalidate);
   const memory = useRef<FitMemory | null>(null);
+  // The controls the memory was made with. New controls make a first run again: a new canvas's
+  // first fit runs before its orbit controls exist, and their arrival puts the camera back where
+  // it started (CameraInitializer), so the fit must run once more with them.
+  const memoryControls = useRef<SceneControls | null>(null);
   // Counts the user's moves of the camera; a resize after one keeps their view.
   const touches = useRef(0);
   useEffect(() => {
@@ -63,6 +67,10 @@ export function CameraFitController({
 
   // Before the frame that first shows a new size, so no frame is drawn with the old fit.
   useLayoutEffect(() => {
+    if (memoryControls.current !== controls) {
+      memoryControls.current = controls;
+      memory.current = null;
+    }
     const decision = nextFitDecision(memory.current, {
       resetToken: cameraResetToken,
       fitToken: cameraZoomFitToken,

@@ -1,4 +1,5 @@
 import type { Language } from '../core/textDictionary';
+import { useLayerDismiss } from '../editor/components/useLayerDismiss';
 import { AboutContent, type AboutContentProps } from './AboutContent';
 import { auxTexts } from './auxTexts';
 import type { Theme } from './theme';
@@ -13,8 +14,9 @@ export interface AboutDialogProps extends Pick<AboutContentProps, 'onCheck' | 'c
 /** About inside the main page: web mode, and when its window cannot be opened. */
 export function AboutDialog({ lang, theme, version, onClose, ...check }: AboutDialogProps) {
   const t = auxTexts[lang];
+  const layer = useLayerDismiss(onClose);
   return (
-    <div data-testid="about-dialog-layer" onClick={(e) => { if (e.target === e.currentTarget) onClose(); }}
+    <div data-testid="about-dialog-layer" {...layer}
       style={{ position: 'fixed', inset: 0, zIndex: 1000, background: 'rgba(0, 0, 0, 0.35)', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
       <div role="dialog" aria-modal="true" aria-label={t.about} data-testid="about-dialog"
         style={{ width: 'min(660px, 95vw)', boxSizing: 'border-box', background: 'var(--panel-bg, #fff)', color: 'var(--text, #111)', border: '1px solid var(--border, #bcbcbc)', padding: 16, boxShadow: '0 18px 40px rgba(0, 0, 0, 0.28)' }}>

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import type { Language } from '../core/textDictionary';
+import { useLayerDismiss } from '../editor/components/useLayerDismiss';
 import { auxTexts } from './auxTexts';
 import { PreferencesForm } from './PreferencesForm';
 import type { PreferencesState, PreferencesTab } from './preferencesState';
@@ -42,6 +43,7 @@ export function PreferencesDialog({ lang, initial, onApply, onResetWindows, onCl
   const drag = useRef<Drag | null>(null);
   const box = useRef<HTMLDivElement>(null);
   const t = auxTexts[lang];
+  const layer = useLayerDismiss(onClose);
   const narrow = typeof window !== 'undefined' && window.innerWidth < 900;
 
   useEffect(() => {
@@ -71,7 +73,7 @@ export function PreferencesDialog({ lang, initial, onApply, onResetWindows, onCl
   }, []);
 
   return (
-    <div data-testid="prefs-dialog-layer" onClick={(e) => { if (e.target === e.currentTarget) onClose(); }}
+    <div data-testid="prefs-dialog-layer" {...layer}
       style={{ position: 'fixed', inset: 0, zIndex: 1000, background: 'rgba(0, 0, 0, 0.35)', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
       <div ref={box} role="dialog" aria-modal="true" aria-label={t.preferences} data-testid="prefs-dialog"
         style={{

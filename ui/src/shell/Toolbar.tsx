@@ -1,7 +1,8 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { textDictionary, type Language } from '../core/textDictionary';
 import { frameActions, stageMayTakePlanet, type EditorFacts, type FrameActionId } from './frameActions';
 import { addPlanetButtonTestId, toolbarItems, type ToolbarButton } from './frameItems';
+import { placeToolbarFloaters } from './toolbarFloaters';
 
 export interface ToolbarProps {
   lang: Language;
@@ -18,6 +19,21 @@ export interface ToolbarProps {
 /** The row of icon buttons above the editor, with the add-planet drop-down of stages. */
 export function Toolbar({ lang, facts, dropDownOpen, onDropDownOpenChange, onAction, onAddPlanetToStage, onBeforeAction, compact }: ToolbarProps) {
   const addPlanetItem = useRef<HTMLDivElement>(null);
+  const bar = useRef<HTMLDivElement>(null);
+  // The tooltips and the compact drop-down follow their buttons wherever they move.
+  useLayoutEffect(() => {
+    const el = bar.current;
+    if (!el) return;
+    const place = () => placeToolbarFloaters(el);
+    place();
+    // Caught on the way down: the row's own scrolling and the page's both move the buttons.
+    window.addEventListener('scroll', place, { passive: true, capture: true });
+    window.addEventListener('resize', place);
+    return () => {
+      window.removeEventListener('scroll', place, { capture: true });
+      window.removeEventListener('resize', place);
+    };
+  }, [compact, dropDownOpen, lang, facts.stageIds]);
   useEffect(() => {
     if (!dropDownOpen) return;
     const onDown = (e: PointerEvent) => {
@@ -53,6 +69,8 @@ export function Toolbar({ lang, facts, dropDownOpen, onDropDownOpenChange, onAct
         aria-expanded={isAddPlanet ? dropDownOpen : undefined}
         // A mouse click leaves no tooltip behind: the focus it gives is not keyboard focus.
         onMouseDown={(e) => e.currentTarget.classList.add('tb-clicked')}
+        onPointerEnter={() => bar.current && placeToolbarFloaters(bar.current)}
+        onFocus={() => bar.current && placeToolbarFloaters(bar.current)}
         onBlur={(e) => e.currentTarget.classList.remove('tb-clicked')}
         onClick={() => {
           onBeforeAction();
@@ -92,7 +110,7 @@ export function Toolbar({ lang, facts, dropDownOpen, onDropDownOpenChange, onAct
   };
 
   return (
-    <div className={compact ? 'tb tb-compact' : 'tb'} role="toolbar" data-testid="toolbar" onContextMenu={suppressContextMenu}>
+    <div ref={bar} className={compact ? 'tb tb-compact' : 'tb'} role="toolbar" data-testid="toolbar" onContextMenu={suppressContextMenu}>
       {toolbarItems.map((item, i) => (item.kind === 'divider' ? <span key={`d${i}`} className="tb-divider" /> : draw(item)))}
     </div>
   );

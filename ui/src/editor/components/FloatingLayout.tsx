@@ -125,7 +125,7 @@ export function FloatingLayout({ inputPanel, scenePanel }: FloatingLayoutProps) 
     if (e.button !== 0 || e.detail >= 2) return;
     e.preventDefault();
     const current = layout.getState().floating;
-    const plan = dockedResizePlan(current, id, handle);
+    const plan = dockedResizePlan(current, id, handle, area);
     const start = shown[id];
     layout.setFloating({
       ...current,

@@ -3,6 +3,7 @@ import { textDictionary } from '../../core/textDictionary';
 import { formTexts } from '../formTexts';
 import { useEditorSelector, useEditorServices, useGearFormState } from './editorContext';
 import { GearDataForm } from './GearDataForm';
+import { useLayerDismiss } from './useLayerDismiss';
 import { useModalFocus } from './useModalFocus';
 
 /** The editor's own modal gear data dialog; Escape and a click on the darkened page around it close it. */
@@ -12,6 +13,7 @@ export function GearDataDialog() {
   const open = useGearFormState().dialogOpen;
   const box = useRef<HTMLDivElement>(null);
   useModalFocus(box, open);
+  const layer = useLayerDismiss(() => gearForm.setDialogOpen(false));
   useEffect(() => {
     if (!open) return;
     // On the window, so that Escape closes it wherever the focus is (the opening button keeps it);
@@ -26,9 +28,7 @@ export function GearDataDialog() {
   }, [open, gearForm]);
   if (!open) return null;
   return (
-    <div className="editor-dialog-layer" data-testid="gear-dialog-layer" onClick={(e) => {
-      if (e.target === e.currentTarget) gearForm.setDialogOpen(false);
-    }}>
+    <div className="editor-dialog-layer" data-testid="gear-dialog-layer" {...layer}>
       <div ref={box} tabIndex={-1} className="editor-dialog" role="dialog" aria-modal="true" aria-label={textDictionary[lang].gearProfile} data-testid="gear-dialog">
         <div className="editor-dialog-head">
           <h2>{textDictionary[lang].gearProfile}</h2>

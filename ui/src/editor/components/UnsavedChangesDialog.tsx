@@ -1,6 +1,7 @@
 import { useEffect, useRef, useSyncExternalStore, type CSSProperties } from 'react';
 import type { Language } from '../../core/textDictionary';
 import type { UnsavedQuestion } from '../unsavedQuestion';
+import { useLayerDismiss } from './useLayerDismiss';
 import { useModalFocus } from './useModalFocus';
 
 const texts = {
@@ -40,13 +41,14 @@ export function UnsavedChangesDialog({ question, lang }: UnsavedChangesDialogPro
   const saveButton = useRef<HTMLButtonElement>(null);
   const dialog = useRef<HTMLDivElement>(null);
   useModalFocus(dialog, pending !== null);
+  const dismiss = useLayerDismiss(() => question.answer('cancel'));
   useEffect(() => {
     if (pending) saveButton.current?.focus();
   }, [pending]);
   if (!pending) return null;
   const t = texts[lang];
   return (
-    <div style={layer} data-testid="unsaved-layer" onClick={(e) => e.target === e.currentTarget && question.answer('cancel')}>
+    <div style={layer} data-testid="unsaved-layer" {...dismiss}>
       <div
         ref={dialog}
         role="dialog"
