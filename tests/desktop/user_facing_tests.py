@@ -301,10 +301,18 @@ def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
     h.wait_page_drawn(ctx, prefs)
     transient = ctx.display.run(["xprop", "-id", prefs[0], "WM_TRANSIENT_FOR"]).stdout
     h.check(int(transient.split("#")[-1].strip(), 16) == int(main[0], 16), f"Preferences: {transient.strip()}")
-    # Minimized by the window manager, it comes back: nothing else would bring it back.
+    # Minimized through the window manager it is not lost: either it comes back at once, or the window
+    # manager took the main window down with it (openbox does, for a modal window), and restoring the
+    # main window from its taskbar button brings Preferences back with it.
     ctx.display.run(["xdotool", "windowminimize", prefs[0]])
-    time.sleep(1.0)
-    h.wait_for(lambda: viewable(ctx, prefs[0]), 10, "Preferences to come back from a minimize")
+    hidden = lambda window_id: "_NET_WM_STATE_HIDDEN" in ctx.display.net_wm_state(window_id)
+    h.wait_for(lambda: viewable(ctx, prefs[0]) or (hidden(prefs[0]) and hidden(main[0])), 10,
+               "Preferences to come back from a minimize, or to go down with the main window")
+    if hidden(main[0]):
+        h.check("_NET_WM_STATE_SKIP_TASKBAR" not in ctx.display.net_wm_state(main[0]), "the main window has no taskbar button")
+        ctx.display.run(["wmctrl", "-i", "-a", main[0]])
+    h.wait_for(lambda: viewable(ctx, prefs[0]) and active_window(ctx) == int(prefs[0], 16), 10,
+               "Preferences back in front")
     # The main window's close button ends nothing while Preferences is open, and Preferences comes forward.
     for _ in range(2):
         ctx.display.run(["xdotool", "windowactivate", main[0]], check_rc=False)
