@@ -17,14 +17,15 @@ h = None  # the harness module, set by page_tests / app_tests
 
 def grab(ctx, x, y, width, height):
     """The screen's pixels in that rectangle, as PPM bytes."""
-    shot = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "ppm:-"],
+    shot = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "ppm:-"],
                           env=ctx.display.env, capture_output=True, timeout=20)
     return shot.stdout if shot.returncode == 0 and shot.stdout.startswith(b"P6") else None
 
 
 def colour_counts(ppm, colours):
     """{name: how many pixels are within tolerance of the colour} over rows first..last of a PPM."""
-    _magic, size, _depth, pixels = ppm.split(b"\n", 3)
+    _magic, size, depth, pixels = ppm.split(b"\n", 3)
+    h.check(depth == b"255", f"a picture of depth {depth}")
     width = int(size.split()[0])
     counts = {}
     for name, (colour, tolerance, first, last) in colours.items():
@@ -41,47 +42,89 @@ DARK_INK = (0x22, 0x31, 0x3F)    # the name on a light desktop
 LIGHT_INK = (0xEE, 0xF3, 0xF9)   # the name on a dark desktop
 
 
+def children(pid):
+    """The pids whose parent is pid, oldest first."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            found.append((int(fields[19]), int(entry)))
+    return [p for _, p in sorted(found)]
+
+
+def page_processes(run):
+    """The program's WebKit page processes, oldest first."""
+    programs = children(run.process.pid)  # the program, under timeout
+    pids = []
+    for pid in children(programs[0]) if programs else []:
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"WebKitWebProcess" in f.read():
+                    pids.append(pid)
+        except OSError:
+            pass
+    return pids
+
+
+LOGO_COLOURS = {"blue": (LOGO_BLUE, 16, 0, 300), "sun": (LOGO_SUN, 16, 0, 300),
+                # the name stands in the band below the logo
+                "dark name": (DARK_INK, 14, 250, 298), "light name": (LIGHT_INK, 10, 250, 298)}
+
+
 def splash_picture(ctx, name, extra_env):
-    """The first picture of the real program's splash window that shows the logo, as counts of its
-    colours; None when the splash closed before one was drawn."""
+    """The colours of the real program's splash window once it shows the logo, or the pictures seen.
+    The splash lives until the main window's page has started, often less than a second under Xvfb,
+    so each page process in turn is held (SIGSTOP) while the splash is looked at: held, the main
+    window's page keeps the splash up; the splash's own page, held, draws nothing."""
     run = ctx.start_app(name, extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1", **extra_env})
+    held = []
+    seen = []
     try:
+        first = h.wait_for(lambda: page_processes(run), 30, "the program's first page process")[0]
+        os.kill(first, signal.SIGSTOP)
+        held.append(first)
         splash = h.wait_for(lambda: [w for w in ctx.display.windows() if (w[3], w[4]) == (300, 300)], 40,
                             "the splash window")[0]
         _, x, y, _, _, title = splash
         h.check(title == "Girandel", f"the splash window is titled {title!r}")
-        # Taken as fast as they come while the splash is up, and read afterwards.
-        frames = []
-        while len(frames) < 200 and window_present(ctx, splash[0]):
-            frame = grab(ctx, x, y, 300, 300)
-            if frame:
-                frames.append(frame)
-        seen = []
-        for frame in frames:
-            # The logo fills the top; the name stands in the band below it.
-            counts = colour_counts(frame, {"blue": (LOGO_BLUE, 16, 0, 300), "sun": (LOGO_SUN, 16, 0, 300),
-                                           "dark name": (DARK_INK, 14, 250, 298),
-                                           "light name": (LIGHT_INK, 10, 250, 298)})
-            seen.append(counts)
-            if counts["blue"] >= 3000 and counts["sun"] >= 300:
-                return counts
-        ctx.note(f"{name}: the splash closed before the logo was drawn; pictures {seen}")
-        return None
+        while True:
+            deadline = time.time() + 15
+            while time.time() < deadline and window_present(ctx, splash[0]):
+                frame = grab(ctx, x, y, 300, 300)
+                counts = colour_counts(frame, LOGO_COLOURS) if frame else None
+                if counts and counts["blue"] >= 3000 and counts["sun"] >= 300:
+                    return counts, seen
+                if counts and counts not in seen:
+                    seen.append(counts)
+                    with open(os.path.join(ctx.out_dir, f"{name}-{len(seen)}.ppm"), "wb") as f:
+                        f.write(frame)
+                time.sleep(0.2)
+            others = [p for p in page_processes(run) if p not in held]
+            if not others or not window_present(ctx, splash[0]):
+                return None, seen
+            os.kill(held[-1], signal.SIGCONT)
+            os.kill(others[0], signal.SIGSTOP)
+            held.append(others[0])
     finally:
+        for pid in held:
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except OSError:
+                pass
         run.stop()
 
 
 def test_the_splash_shows_the_logo_and_the_name_in_either_colour_scheme(ctx):
     for theme, env, ink, other in (("light", {}, "dark name", "light name"),
                                    ("dark", {"GTK_THEME": "Adwaita:dark"}, "light name", "dark name")):
-        # The splash lives until the page has started, a second or so: a run that closed it before
-        # its picture could be taken is tried again; a splash that never shows the logo fails all.
-        picture = None
-        for attempt in range(3):
-            picture = splash_picture(ctx, f"splash-{theme}-{attempt}", env)
-            if picture:
-                break
-        h.check(picture is not None, f"the {theme} splash never showed the logo")
+        picture, seen = splash_picture(ctx, f"splash-{theme}", env)
+        h.check(picture is not None, f"the {theme} splash never showed the logo; it showed {seen}")
         h.check(picture[ink] >= 150 and picture[other] < picture[ink] // 4,
                 f"the {theme} splash's name is not drawn in its scheme's ink: {picture}")
         ctx.note(f"{theme} splash: {picture}")
