@@ -22,9 +22,12 @@ foreach(guide IN LISTS girandel_guides)
   install(FILES "${GIRANDEL_GUIDES_DIR}/${guide}" DESTINATION share/girandel/docs)
 endforeach()
 
-foreach(size 16 24 32 48 64 128 256)
-  install(FILES "${girandel_icon_dir}/girandel-${size}.png"
-          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME girandel.png)
+# One PNG per size that ui/scripts/drawProductIcon.ts draws.
+file(GLOB girandel_icons "${girandel_icon_dir}/girandel-*.png")
+foreach(icon IN LISTS girandel_icons)
+  string(REGEX MATCH "girandel-([0-9]+)\\.png$" matched "${icon}")
+  install(FILES "${icon}" DESTINATION share/icons/hicolor/${CMAKE_MATCH_1}x${CMAKE_MATCH_1}/apps
+          RENAME girandel.png)
 endforeach()
 install(FILES "${girandel_icon_dir}/../../icons/girandel.svg" DESTINATION share/icons/hicolor/scalable/apps)
 

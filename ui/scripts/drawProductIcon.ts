@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 const here = dirname(fileURLToPath(import.meta.url));
 const iconsDir = resolve(here, '..', 'icons');
 const outDir = resolve(here, '..', 'public', 'icons');
-export const iconSizes = [16, 24, 32, 48, 64, 128, 256] as const;
+const iconSizes = [16, 24, 32, 48, 64, 128, 256] as const;
 
 const side = 256;
 const c = side / 2;
@@ -44,7 +44,7 @@ const arms = angles
   .map((a) => `<line x1="${c}" y1="${c}" x2="${fixed(c + orbit * Math.cos(a))}" y2="${fixed(c + orbit * Math.sin(a))}" stroke="#4f5f6f" stroke-width="14" stroke-linecap="round"/>`)
   .join('');
 
-export const productIconSvg = `<svg xmlns="http://www.w3.org/2000/svg" width="${side}" height="${side}" viewBox="0 0 ${side} ${side}">
+const productIconSvg = `<svg xmlns="http://www.w3.org/2000/svg" width="${side}" height="${side}" viewBox="0 0 ${side} ${side}">
 <circle cx="${c}" cy="${c}" r="124" fill="#3c78c8" stroke="${ink}" stroke-width="6"/>
 <polygon points="${toothed(c, c, 110, 100, 24, Math.PI / 24)}" fill="#eef3f9" stroke="${ink}" stroke-width="6" stroke-linejoin="round"/>
 ${angles.map(planet).join('')}
