@@ -115,7 +115,8 @@ bool any_aux_window_open(const platform::Shell& shell, const std::optional<std::
   return false;
 }
 
-void refresh_main_window_enabled(platform::Shell& shell, const std::optional<std::string>& left_out) {
+void refresh_main_window_enabled(platform::Shell& shell,
+                                 const std::optional<std::string>& left_out) {
   const bool any_open = any_aux_window_open(shell, left_out);
   if (shell.window_exists("main")) (void)shell.set_enabled("main", !any_open);
 }

@@ -82,7 +82,8 @@ std::vector<std::string> user_guide_candidates(const platform::Environment& envi
                                                std::string_view lang) {
   const std::string relative = user_guide_relative_path(lang);
   std::vector<std::string> candidates;
-  if (auto exe = environment.executable_path()) candidates.push_back(folder_of(*exe) + "/" + relative);
+  if (auto exe = environment.executable_path())
+    candidates.push_back(folder_of(*exe) + "/" + relative);
   if (auto resources = environment.resource_dir(); resources && !resources->empty())
     candidates.push_back(*resources + "/" + relative);
   return candidates;

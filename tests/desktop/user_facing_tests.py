@@ -344,6 +344,7 @@ def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
     h.wait_page_drawn(ctx, prefs)
     transient = ctx.display.run(["xprop", "-id", prefs[0], "WM_TRANSIENT_FOR"]).stdout
     h.check(int(transient.split("#")[-1].strip(), 16) == int(main[0], 16), f"Preferences: {transient.strip()}")
+    check_product_icon(ctx, prefs[0], "Preferences")
     # Minimized through the window manager it is not lost: either it comes back at once, or the window
     # manager took the main window down with it (openbox does, for a modal window), and restoring the
     # main window from its taskbar button brings Preferences back with it.

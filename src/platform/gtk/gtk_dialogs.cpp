@@ -82,7 +82,8 @@ bool confirm_replace(GtkWindow* chooser, const std::string& path) {
   g_free(folder_name);
   g_free(folder);
   g_free(base);
-  const bool replace = !modal_dialogs_ended() && gtk_dialog_run(GTK_DIALOG(question)) == GTK_RESPONSE_ACCEPT;
+  const bool replace =
+      !modal_dialogs_ended() && gtk_dialog_run(GTK_DIALOG(question)) == GTK_RESPONSE_ACCEPT;
   gtk_widget_destroy(question);
   return replace && !modal_dialogs_ended();
 }
@@ -93,15 +94,16 @@ void on_save_response(GtkDialog* dialog, int response, gpointer data) {
   if (response != GTK_RESPONSE_ACCEPT) return;
   const auto path = path_to_save(GTK_FILE_CHOOSER(dialog), *static_cast<SaveChooser*>(data));
   if (!path || !g_file_test(path->c_str(), G_FILE_TEST_EXISTS)) return;
-  if (!confirm_replace(GTK_WINDOW(dialog), *path)) g_signal_stop_emission_by_name(dialog, "response");
+  if (!confirm_replace(GTK_WINDOW(dialog), *path))
+    g_signal_stop_emission_by_name(dialog, "response");
 }
 
 std::optional<std::string> run_chooser(const FileDialogRequest& request, bool saving,
                                        const WindowLookup& lookup) {
   if (modal_dialogs_ended()) return std::nullopt;
   GtkWindow* owner = request.owner_label ? lookup(*request.owner_label) : nullptr;
-  // A dialog of our own, not GtkFileChooserNative: the overwrite question must see the name
-  // with its extension, and only the dialog's own response comes before the answer.
+  // A dialog of our own, not GtkFileChooserNative: its response signal is where the name, with
+  // the extension that will be added, is checked before the dialog ends.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
       nullptr, owner, saving ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
       g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL,

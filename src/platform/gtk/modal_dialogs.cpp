@@ -14,7 +14,8 @@ void end_modal_dialogs() {
   ended = true;
   // Held while they answer: an answer may destroy its dialog.
   GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item; item = item->next) g_object_ref(item->data);
+  for (GList* item = toplevels; item; item = item->next)
+    g_object_ref(item->data);
   for (GList* item = toplevels; item; item = item->next) {
     GtkWidget* widget = GTK_WIDGET(item->data);
     // gtk_dialog_run makes its dialog modal; its loop ends on any response.
@@ -26,6 +27,8 @@ void end_modal_dialogs() {
   g_list_free_full(toplevels, g_object_unref);
 }
 
-bool modal_dialogs_ended() { return ended; }
+bool modal_dialogs_ended() {
+  return ended;
+}
 
 }  // namespace girandel::platform::gtk
