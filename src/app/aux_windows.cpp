@@ -106,16 +106,18 @@ std::optional<std::string> aux_window_init_script(std::string_view kind,
          std::string(kHashScript);
 }
 
-void refresh_main_window_enabled(platform::Shell& shell, const std::optional<std::string>& left_out) {
-  bool any_open = false;
+bool any_aux_window_open(const platform::Shell& shell, const std::optional<std::string>& left_out) {
   for (std::string_view kind : kAuxWindowKinds) {
     const std::string label(kind);
     if (left_out && *left_out == label) continue;
-    if (shell.window_exists(label)) {
-      any_open = true;
-      break;
-    }
+    if (shell.window_exists(label)) return true;
   }
+  return false;
+}
+
+void refresh_main_window_enabled(platform::Shell& shell,
+                                 const std::optional<std::string>& left_out) {
+  const bool any_open = any_aux_window_open(shell, left_out);
   if (shell.window_exists("main")) (void)shell.set_enabled("main", !any_open);
 }
 

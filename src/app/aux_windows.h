@@ -28,6 +28,10 @@ std::optional<AuxWindowSize> aux_window_size(std::string_view kind);
 std::optional<std::string> aux_window_init_script(std::string_view kind,
                                                   const std::optional<std::string>& scope);
 
+// True while an auxiliary window other than `left_out` exists.
+bool any_aux_window_open(const platform::Shell& shell,
+                         const std::optional<std::string>& left_out = std::nullopt);
+
 // Disables the main window while any auxiliary window other than `left_out` exists.
 void refresh_main_window_enabled(platform::Shell& shell,
                                  const std::optional<std::string>& left_out = std::nullopt);

@@ -17,7 +17,7 @@ Result<Json> get_installer_selected_language(CommandContext& c, const std::vecto
 Result<Json> open_user_guide(CommandContext& c, const std::vector<ArgValue>& v) {
   const std::string& lang = std::get<std::string>(v[0]);
   const auto guide = find_user_guide(c.platform.environment, lang);
-  if (!guide) return make_error("User guide file not found: " + user_guide_relative_path(lang));
+  if (!guide) return make_error(user_guide_not_found_text(c.platform.environment, lang));
   if (auto opened = c.platform.launcher.open_file(*guide); !opened) return Error{opened.error()};
   return Json(true);
 }
@@ -78,18 +78,33 @@ std::string user_guide_relative_path(std::string_view lang) {
                                : "docs/Girandel Guia do usuário.pdf";
 }
 
+std::vector<std::string> user_guide_candidates(const platform::Environment& environment,
+                                               std::string_view lang) {
+  const std::string relative = user_guide_relative_path(lang);
+  std::vector<std::string> candidates;
+  if (auto exe = environment.executable_path())
+    candidates.push_back(folder_of(*exe) + "/" + relative);
+  if (auto resources = environment.resource_dir(); resources && !resources->empty())
+    candidates.push_back(*resources + "/" + relative);
+  return candidates;
+}
+
 std::optional<std::string> find_user_guide(const platform::Environment& environment,
                                            std::string_view lang) {
-  const std::string relative = user_guide_relative_path(lang);
-  if (auto exe = environment.executable_path()) {
-    const std::string candidate = folder_of(*exe) + "/" + relative;
-    if (platform::is_regular_file(candidate)) return candidate;
-  }
-  if (auto resources = environment.resource_dir(); resources && !resources->empty()) {
-    const std::string candidate = *resources + "/" + relative;
+  for (const std::string& candidate : user_guide_candidates(environment, lang)) {
     if (platform::is_regular_file(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::string user_guide_not_found_text(const platform::Environment& environment,
+                                      std::string_view lang) {
+  std::string text = "User guide file not found: " + user_guide_relative_path(lang);
+  const auto candidates = user_guide_candidates(environment, lang);
+  for (size_t i = 0; i < candidates.size(); ++i)
+    text += (i == 0 ? " (looked for " : " and ") + candidates[i];
+  if (!candidates.empty()) text += ")";
+  return text;
 }
 
 Result<std::string> checked_external_url(std::string_view url) {

@@ -26,8 +26,16 @@ std::optional<std::string> read_installer_language(const platform::Registry& reg
 // "docs/<the guide of that language>".
 std::string user_guide_relative_path(std::string_view lang);
 // Beside the executable first, then in the resource folder; nothing when in neither.
+// Where the guide of `lang` is looked for, in order: beside the program, then in its resource
+// folder (<prefix>/share/girandel when installed).
+std::vector<std::string> user_guide_candidates(const platform::Environment& environment,
+                                               std::string_view lang);
 std::optional<std::string> find_user_guide(const platform::Environment& environment,
                                            std::string_view lang);
+// "User guide file not found: docs/..." and the paths that were tried, so that a program
+// built or installed without its guides says where they belong.
+std::string user_guide_not_found_text(const platform::Environment& environment,
+                                      std::string_view lang);
 
 // The trimmed URL when it is http or https, else the error the page sees.
 Result<std::string> checked_external_url(std::string_view url);

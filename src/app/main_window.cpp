@@ -91,6 +91,12 @@ platform::WindowEventHandler make_main_window_event_handler(
       // A poisoned lock counts as closing not allowed: the page decides.
       const bool allowed =
           states.app_close.with_lock([](AppClose& s) { return s.close_allowed; }).value_or(false);
+      if (!allowed && any_aux_window_open(shell)) {
+        // The main window waits for its auxiliary windows, as a disabled window does: the close
+        // brings them forward and the page is not asked.
+        sync_aux_windows_with_main(shell, false);
+        return platform::CloseDecision::Prevent;
+      }
       if (!allowed) {
         (void)shell.evaluate_script("main", close_requested_script());
         return platform::CloseDecision::Prevent;

@@ -267,9 +267,10 @@ def start_video_app(ctx, name):
     return program
 
 
-def ask_for_video(ctx, seconds, video_format):
+def ask_for_video(ctx, seconds, video_format, answer_dialog=None):
     """File > Save video, the duration typed and the format ("AVI" or "WEBM") chosen by keys, then OK
-    (Enter) and the save dialog's proposed name taken as it is; answers the path the program will write."""
+    (Enter) and the save dialog's proposed name taken as it is, or the dialog handed to
+    answer_dialog(chooser)."""
     choose_menu_item("File", "Save video")
     window = wait_for(lambda: ctx.display.titled(lambda t: t == "Save video"), 20, "the Save video window")[0]
     wait_page_drawn(ctx, window)
@@ -297,6 +298,9 @@ def ask_for_video(ctx, seconds, video_format):
         raise Failure(f"{failure}; it shows {video_fields()}; windows {ctx.display.windows()}") from None
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
                        "the save dialog")[0]
+    if answer_dialog is not None:
+        answer_dialog(chooser)
+        return
     keys_to(ctx, chooser[0], "Return")
     try:
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == chooser[0]], 10, "the save dialog to close")
@@ -1541,6 +1545,13 @@ APP_TESTS = [
     ("first-view", test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized),
     ("first-view-4x3", test_the_first_view_shows_the_whole_ring_on_a_screen_of_another_shape),
 ]
+
+
+# The program as a user meets it (splash, icon, installed layout, save dialogs, modal windows, quit).
+import user_facing_tests  # noqa: E402 - it reads this module's helpers
+
+TESTS += user_facing_tests.page_tests(sys.modules[__name__])
+APP_TESTS += user_facing_tests.app_tests(sys.modules[__name__])
 
 
 class Context:

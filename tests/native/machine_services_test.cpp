@@ -76,9 +76,13 @@ TEST(UserGuide, AMissingGuideOrAFailedViewerAnswersItsText) {
   // A folder of the guide's name is not the guide.
   std::filesystem::create_directories(h.dir.path / "bin/docs/Girandel User's Guide.pdf");
   EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "en"}}).error,
-            "User guide file not found: docs/Girandel User's Guide.pdf");
+            "User guide file not found: docs/Girandel User's Guide.pdf (looked for " +
+                h.dir.file("bin/docs/Girandel User's Guide.pdf") + " and " +
+                h.dir.file("share/docs/Girandel User's Guide.pdf") + ")");
   EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "pt"}}).error,
-            "User guide file not found: docs/Girandel Guia do usuário.pdf");
+            "User guide file not found: docs/Girandel Guia do usuário.pdf (looked for " +
+                h.dir.file("bin/docs/Girandel Guia do usuário.pdf") + " and " +
+                h.dir.file("share/docs/Girandel Guia do usuário.pdf") + ")");
   h.place("share", "Girandel Guia do usuário.pdf");
   h.fake.launcher.failure = "No application is registered as handling this file";
   EXPECT_EQ(h.call("open_user_guide", Json{{"lang", "pt"}}).error,

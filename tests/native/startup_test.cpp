@@ -212,6 +212,29 @@ TEST(MainWindow, ACloseIsRefusedAndRaisedInThePageUntilQuitAllowsIt) {
   EXPECT_EQ(h.fake.shell.scripts.size(), 2u);
 }
 
+TEST(MainWindow, ACloseWhileAnAuxiliaryWindowIsOpenBringsItForwardAndAsksNoOne) {
+  StartHarness h;
+  h.start();
+  h.fake.shell.add_window("preferences", {});
+  h.fake.shell.window("preferences")->minimized = true;
+  h.fake.shell.log.clear();
+  EXPECT_EQ(h.fake.shell.raise("main", WindowEvent{WindowEventKind::CloseRequested}),
+            platform::CloseDecision::Prevent);
+  EXPECT_TRUE(h.fake.shell.window_exists("main"));
+  EXPECT_TRUE(h.fake.shell.scripts.empty());
+  EXPECT_EQ(h.fake.shell.log, (std::vector<std::string>{"show preferences", "unminimize preferences",
+                                                         "focus preferences"}));
+  // Once it is gone the page decides again; after quit_app the close goes through whatever is open.
+  EXPECT_TRUE(h.fake.shell.close("preferences"));
+  EXPECT_EQ(h.fake.shell.raise("main", WindowEvent{WindowEventKind::CloseRequested}),
+            platform::CloseDecision::Prevent);
+  EXPECT_EQ(h.fake.shell.scripts.size(), 1u);
+  h.fake.shell.add_window("about", {});
+  h.call("quit_app");
+  EXPECT_EQ(h.fake.shell.raise("main", WindowEvent{WindowEventKind::CloseRequested}),
+            platform::CloseDecision::Proceed);
+}
+
 TEST(MainWindow, APoisonedCloseStateRefusesTheClose) {
   StartHarness h;
   h.start();

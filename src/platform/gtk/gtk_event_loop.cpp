@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/modal_dialogs.h"
+
 namespace girandel::platform::gtk {
 
 void GtkEventLoop::post(std::function<void()> task) {
@@ -30,10 +32,14 @@ void GtkEventLoop::drain() {
 }
 
 Status GtkEventLoop::request_exit(int code) {
-  std::lock_guard lock(mutex_);
-  if (gone_ || !running_) return make_error("the event loop is not running");
-  exit_code_ = code;
-  gtk_main_quit();
+  {
+    std::lock_guard lock(mutex_);
+    if (gone_ || !running_) return make_error("the event loop is not running");
+    exit_code_ = code;
+    gtk_main_quit();
+  }
+  // Outside the lock: a dialog's answer may post work to this loop.
+  end_modal_dialogs();
   return ok_status();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gtk/asset_server.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/gtk_menu.h"
+#include "platform/gtk/window_icons.h"
 
 namespace girandel::platform::gtk {
 
@@ -29,6 +30,10 @@ struct GtkShell::Window {
   bool minimized = false;
   bool maximized = false;
   bool mapped = false;
+  // Owned windows are modal to their owner for the window manager too (no GTK grab: the owner's
+  // page keeps running), and a minimize that the program did not ask for is undone.
+  bool owned = false;
+  bool minimize_requested = false;
   PhysicalSize last_size{};
   WindowEventHandler handler;
   // Only the bridge in the main frame knows it; the raw message handler, reachable from any
@@ -353,6 +358,8 @@ struct ShellCallbacks {
     auto* window = static_cast<GtkShell::Window*>(data);
     if (state->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
       window->minimized = (state->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+      if (window->minimized && window->owned && !window->minimizable && !window->minimize_requested)
+        undo_minimize_later(window->shell, window->label);
     }
     if (state->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
       window->maximized = (state->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
@@ -370,6 +377,34 @@ struct ShellCallbacks {
   static void on_realize(GtkWidget*, gpointer data) {
     auto* window = static_cast<GtkShell::Window*>(data);
     window->shell->apply_functions(*window);
+    if (window->owned) gdk_window_set_modal_hint(gtk_widget_get_window(window->window), TRUE);
+  }
+
+  struct LabelledWindow {
+    GtkShell* shell;
+    std::string label;
+  };
+
+  // A window that cannot be minimized came back from a minimize of the user's (the window
+  // manager's menu or keys): it is shown again unless its owner went down with it, whose restore
+  // brings it back.
+  static void undo_minimize_later(GtkShell* shell, const std::string& label) {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          std::unique_ptr<LabelledWindow> request(static_cast<LabelledWindow*>(data));
+          auto found = request->shell->find(request->label);
+          if (!found) return G_SOURCE_REMOVE;
+          GtkShell::Window* window = *found;
+          if (!window->minimized || window->minimize_requested) return G_SOURCE_REMOVE;
+          GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(window->window));
+          GdkWindow* owner_gdk = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+          if (owner_gdk && (gdk_window_get_state(owner_gdk) & GDK_WINDOW_STATE_ICONIFIED))
+            return G_SOURCE_REMOVE;
+          gtk_window_deiconify(GTK_WINDOW(window->window));
+          gtk_window_present(GTK_WINDOW(window->window));
+          return G_SOURCE_REMOVE;
+        },
+        new LabelledWindow{shell, label});
   }
 
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
@@ -381,6 +416,7 @@ struct ShellCallbacks {
 };
 
 GtkShell::GtkShell(ShellOptions options) : options_(std::move(options)) {
+  if (options_.assets) set_default_window_icons(*options_.assets);
   context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context_, std::string(kSchemeName).c_str(),
@@ -451,6 +487,7 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   if (parent) {
     gtk_window_set_transient_for(gtk, parent);
     gtk_window_set_destroy_with_parent(gtk, TRUE);
+    window.owned = true;
   }
 
   window.content = webkit_user_content_manager_new();
@@ -554,6 +591,7 @@ Status GtkShell::show(const std::string& label) {
 Status GtkShell::minimize(const std::string& label) {
   auto window = find(label);
   if (!window) return make_error(window.error());
+  (*window)->minimize_requested = true;
   gtk_window_iconify(GTK_WINDOW((*window)->window));
   return ok_status();
 }
@@ -561,6 +599,7 @@ Status GtkShell::minimize(const std::string& label) {
 Status GtkShell::unminimize(const std::string& label) {
   auto window = find(label);
   if (!window) return make_error(window.error());
+  (*window)->minimize_requested = false;
   gtk_window_deiconify(GTK_WINDOW((*window)->window));
   return ok_status();
 }

@@ -205,6 +205,15 @@ const foreignFrame = async () => {
   parent.postMessage({ foreign: tries }, '*');
 };
 
+const quitUnder = async (name, args) => {
+  call(name, args);
+  const deadline = Date.now() + 20000;
+  while (document.hasFocus() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
+  report.focusLost = !document.hasFocus();
+  await publish();
+  await call('quit_app', {});
+};
+
 const scenarios = {
   // A page of ours in an iframe and the main frame both posting past the bridge, then a
   // navigation to an unknown path whose text is markup calling the bridge.
@@ -248,6 +257,10 @@ const scenarios = {
     report.dialog = await dialog;
     await publish();
   },
+  // quit_app while a native dialog is up (the page has lost the focus to it): the dialog ends
+  // as cancelled and the program with it.
+  quitUnderOpenDialog: () => quitUnder('open_text_file_dialog', {}),
+  quitUnderQuestion: () => quitUnder('show_unsaved_changes_dialog', { projectName: 'p', lang: 'en' }),
   // A 16 MiB title, in two-byte characters.
   title: async () => {
     report.hugeTitle = await call('set_window_title', { title: 'girandel-test:' + '\u00e9'.repeat(8 * 1024 * 1024) });
