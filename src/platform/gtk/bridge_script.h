@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "platform/gtk/byte_parcels.h"
+#include "app/byte_lists.h"
 
 namespace girandel::platform::gtk {
 
@@ -22,7 +22,7 @@ inline constexpr std::string_view kOffsetHeader = "X-Girandel-Offset";
 inline constexpr std::string_view kLengthHeader = "X-Girandel-Length";
 // The bridge's parts of a list: some megabytes each, several on their way at once.
 inline constexpr size_t kBytePartSize = size_t{3} << 20;
-// More than any export or recording the page makes, for all of a window's lists on their way.
+// More than any export or recording the page makes, for all lists of all windows on their way.
 inline constexpr size_t kMaxByteCallBytes = size_t{1} << 30;
 
 inline constexpr std::string_view kRefusedCallError =
@@ -78,7 +78,7 @@ struct ByteCall {
 };
 
 struct ByteRequest {
-  BytePart part;
+  app::BytePart part;
   std::optional<ByteCall> call;  // on the call's last request
 };
 
