@@ -203,7 +203,13 @@ const foreignFrame = async () => {
   parent.postMessage({ foreign: tries }, '*');
 };
 
+// Loaded only when run: this script also runs as a classic script in a frame.
+const hostile = (name) => async () =>
+  (await import('/assets/hostile%20bridge.js')).bridgeScenarios({ call, report, publish })[name]();
+
 const scenarios = {
+  tokenHooks: hostile('tokenHooks'),
+  byteRoad: hostile('byteRoad'),
   // A page of ours in an iframe and the main frame both posting past the bridge, then a
   // navigation to an unknown path whose text is markup calling the bridge.
   inject: async () => {
