@@ -1306,7 +1306,7 @@ def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
 
 def program_rss_watch(program):
     """Samples the program's resident memory (the process under the harness's timeout, not its
-    web processes) until stopped; answers (stop, peak bytes so far)."""
+    web processes) until stopped; answers (stop, peak bytes so far, bytes now)."""
     def pid():
         try:
             with open(f"/proc/{program.process.pid}/task/{program.process.pid}/children") as f:
@@ -1316,6 +1316,7 @@ def program_rss_watch(program):
             return None
     child = wait_for(pid, 20, "the program's process")
     peak = [0]
+    now = [0]
     done = [False]
 
     def sample():
@@ -1324,13 +1325,14 @@ def program_rss_watch(program):
                 with open(f"/proc/{child}/status") as f:
                     for line in f:
                         if line.startswith("VmRSS:"):
-                            peak[0] = max(peak[0], int(line.split()[1]) * 1024)
+                            now[0] = int(line.split()[1]) * 1024
+                            peak[0] = max(peak[0], now[0])
             except OSError:
                 return
             time.sleep(0.1)
     import threading
     threading.Thread(target=sample, daemon=True).start()
-    return (lambda: done.__setitem__(0, True)), (lambda: peak[0])
+    return (lambda: done.__setitem__(0, True)), (lambda: peak[0]), (lambda: now[0])
 
 
 def sha256_of(data):
@@ -1354,7 +1356,7 @@ def test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_c
 
 def test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists_go(ctx):
     program = ctx.start("byte-road-hostile", scenario="byteRoad", bound_s=300)
-    stop, peak = program_rss_watch(program)
+    stop, peak, _ = program_rss_watch(program)
     try:
         report = program.wait_report(lambda r: r.get("byteRoadHostile", {}).get("later", {}).get("ok")
                                      or len(r.get("byteRoadHostile", {}).get("laterTries", [])) > 120,
@@ -1389,6 +1391,34 @@ def test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists
              f" {out['laterMs']} ms; peak memory {peak() / 2**20:.0f} MiB")
 
 
+def test_large_unfinished_lists_of_several_windows_stay_within_one_cap_for_the_program(ctx):
+    program = ctx.start("byte-windows", scenario="byteWindows", bound_s=300)
+    stop, peak, now = program_rss_watch(program)
+    try:
+        report = program.wait_report(lambda r: r.get("byteWindows", {}).get("windowsOpen"), 60,
+                                     "three auxiliary windows open")
+        before = now()
+        report = program.wait_report(lambda r: r["byteWindows"].get("later", {}).get("ok")
+                                     or len(r["byteWindows"].get("laterTries", [])) > 120,
+                                     240, "a later call to be taken after the unfinished lists")
+    finally:
+        stop()
+    out = report["byteWindows"]
+    check(all(answer == {"ok": True, "value": True} for answer in out["opened"].values()),
+          f"the auxiliary windows answered {out['opened']}")
+    for kind in ("about", "preferences", "examples"):
+        check(program.file(f"flood-{kind}.json") is not None, f"the {kind} window did not send its list")
+    check(out["later"] == {"ok": True, "value": True}, f"the later call answered {out['laterTries'][-3:]}")
+    check(program.process.poll() is None, "the program ended")
+    # Four windows' lists of 512 MiB each on their way: together twice the one cap of 1 GiB,
+    # which holds for all windows; what WebKit itself keeps of requests on their way comes on top.
+    grown = peak() - before
+    check(grown < (1 << 30) + (512 << 20),
+          f"the program's memory grew by {grown / 2**20:.0f} MiB with four windows' lists on their way")
+    ctx.note(f"memory before the lists {before / 2**20:.0f} MiB, peak {peak() / 2**20:.0f} MiB;"
+             f" the later call's tries: {sorted(set(out['laterTries']))}, taken after {out['laterMs']} ms")
+
+
 TESTS = [
     ("splash", test_splash_then_maximized_main_with_the_page_drawn),
     ("bridge", test_bridge_reaches_every_command_and_the_page_is_fenced),
@@ -1405,6 +1435,7 @@ TESTS = [
     ("fifo", test_fifos_at_start_and_in_the_open_dialog_block_nothing),
     ("token-hooks", test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_calls),
     ("byte-road-hostile", test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists_go),
+    ("byte-windows", test_large_unfinished_lists_of_several_windows_stay_within_one_cap_for_the_program),
 ]
 
 # These run the real program with its own page (--app).

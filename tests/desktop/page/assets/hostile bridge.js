@@ -90,6 +90,54 @@ const installHooks = (seen) => {
   }
 };
 
+// One list of `size` bytes whose last part never goes: Promise.all waits on a Promise.resolve of
+// the page's that never settles, while every other part is on its way.
+const sendUnfinished = (call, path, bytes) => {
+  const resolve = Promise.resolve;
+  Promise.resolve = () => new Promise(() => {});
+  try {
+    call('save_binary_file_to_path', { path, bytes });
+  } finally {
+    Promise.resolve = resolve;
+  }
+};
+
+// Eight lists of 64 MiB a window, one a second: WebKit holds the parts of a list on
+// their way to the program until it has read them, and lists sent all at once would measure
+// that, not what the program keeps.
+const floodLists = async (call, name) => {
+  const bytes = new Uint8Array(64 << 20);
+  for (let i = 0; i < 8; i += 1) {
+    sendUnfinished(call, `never-${name}.bin`, bytes);
+    await new Promise((done) => setTimeout(done, 1000));
+  }
+};
+
+// An auxiliary window's part of the scenario of several windows: its unfinished lists, then a
+// file and a message that say they were sent.
+export const floodFromAuxWindow = async (call, kind) => {
+  await floodLists(call, kind);
+  await call('save_text_file_to_path', { path: `flood-${kind}.json`, content: JSON.stringify({ sent: true }) });
+  new BroadcastChannel('girandel-test-byte-flood').postMessage(kind);
+};
+
+// Tries a call of the page's own until it is taken; its tries and its answer in `out`.
+const callUntilTaken = async (call, publish, out, started) => {
+  const bytes = randomBytes(partSize + 77);
+  out.sha256 = await hex(bytes);
+  out.size = bytes.length;
+  out.laterTries = [];
+  for (;;) {
+    const answer = await call('save_binary_file_to_path', { path: 'later.bin', bytes });
+    out.laterTries.push(answer.ok ? 'ok' : answer.error);
+    out.later = answer;
+    out.laterMs = Math.round(performance.now() - started);
+    await publish();
+    if (answer.ok || out.laterTries.length > 120) break;
+    await new Promise((done) => setTimeout(done, 1000));
+  }
+};
+
 export const bridgeScenarios = ({ call, report, publish }) => ({
   // Getters on Object.prototype and wrapped built-ins watching for the token while the bridge
   // carries a byte list in several parts and a call by message.
@@ -153,30 +201,39 @@ export const bridgeScenarios = ({ call, report, publish }) => ({
     unfinished.constructor = {
       [Symbol.species]: function (buffer, byteOffset) { return new Uint8Array(buffer, byteOffset, 1); },
     };
-    const resolve = Promise.resolve;
     const started = performance.now();
     for (let i = 0; i < 100000; i += 1) {
-      Promise.resolve = () => new Promise(() => {});
-      call('save_binary_file_to_path', { path: 'never.bin', bytes: unfinished });
-      Promise.resolve = resolve;
+      sendUnfinished(call, 'never.bin', unfinished);
       if (i % 500 === 499) await new Promise((done) => setTimeout(done, 0));
     }
     out.floodSentMs = Math.round(performance.now() - started);
     await publish();
     // A call of the page's own afterwards: refused while the unfinished lists are held, and
     // taken once they have stalled and been let go.
-    const bytes = randomBytes(partSize + 77);
-    out.sha256 = await hex(bytes);
-    out.size = bytes.length;
-    out.laterTries = [];
-    for (;;) {
-      const answer = await call('save_binary_file_to_path', { path: 'later.bin', bytes });
-      out.laterTries.push(answer.ok ? 'ok' : answer.error);
-      out.later = answer;
-      out.laterMs = Math.round(performance.now() - started);
-      await publish();
-      if (answer.ok || out.laterTries.length > 120) break;
-      await new Promise((done) => setTimeout(done, 1000));
+    await callUntilTaken(call, publish, out, started);
+  },
+
+  // Large unfinished lists from this window and three auxiliary ones at once, more than the
+  // program takes for all of them together.
+  byteWindows: async () => {
+    const out = { opened: {}, floodedBy: [] };
+    report.byteWindows = out;
+    const kinds = ['about', 'preferences', 'examples'];
+    const flooded = new Promise((resolve) => {
+      new BroadcastChannel('girandel-test-byte-flood').onmessage = (event) => {
+        out.floodedBy.push(event.data);
+        if (out.floodedBy.length === kinds.length) resolve();
+      };
+    });
+    for (const kind of kinds) {
+      out.opened[kind] = await call('open_aux_window', { kind, lang: 'en', busScope: 'byte-flood' });
     }
+    out.windowsOpen = true;
+    await publish();
+    await floodLists(call, 'main');
+    await flooded;
+    out.sent = true;
+    await publish();
+    await callUntilTaken(call, publish, out, performance.now());
   },
 });

@@ -210,6 +210,7 @@ const hostile = (name) => async () =>
 const scenarios = {
   tokenHooks: hostile('tokenHooks'),
   byteRoad: hostile('byteRoad'),
+  byteWindows: hostile('byteWindows'),
   // A page of ours in an iframe and the main frame both posting past the bridge, then a
   // navigation to an unknown path whose text is markup calling the bridge.
   inject: async () => {
@@ -289,6 +290,7 @@ const start = async () => {
     requestAnimationFrame(() => call('frontend_ready', {}));
     // Long enough for the tests to see the window first.
     if (location.hash.includes('close-at-once')) setTimeout(() => call('close_current_window', {}), 3000);
+    if (location.hash.includes('byte-flood')) (await import('/assets/hostile%20bridge.js')).floodFromAuxWindow(call, kind);
     return;
   }
   paint();
