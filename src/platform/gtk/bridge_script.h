@@ -35,7 +35,9 @@ std::string new_bridge_token();
 // is the window's token, a line break, the name as a JSON string, a line break, and the
 // argument object's JSON text. The token lives only inside the bridge's closure: the raw
 // message handler is reachable from every frame of the page, the bridge only from the main
-// frame. The native side always answers a JSON text {"ok": true, "value": ...} or
+// frame. Nothing that carries it is handed to code a page can hook: the functions it uses are
+// taken before any page script runs, and the byte road's request members and headers are
+// objects without a prototype. The native side always answers a JSON text {"ok": true, "value": ...} or
 // {"ok": false, "error": "..."}; an error rejects with the bare error text.
 //
 // A call with a Uint8Array member goes another way: its bytes are POSTed to kByteCallPath in
