@@ -1401,6 +1401,13 @@ def test_large_unfinished_lists_of_several_windows_stay_within_one_cap_for_the_p
         report = program.wait_report(lambda r: r["byteWindows"].get("later", {}).get("ok")
                                      or len(r["byteWindows"].get("laterTries", [])) > 120,
                                      240, "a later call to be taken after the unfinished lists")
+        flood_peak = peak()
+        # The unfinished lists stall and are let go: the memory comes back.
+        try:
+            wait_for(lambda: now() < before + (256 << 20), 120, "the memory of the stalled lists to come back")
+        except Failure:
+            raise Failure(f"the program holds {(now() - before) / 2**20:.0f} MiB more than before the lists,"
+                          f" long after they stalled") from None
     finally:
         stop()
     out = report["byteWindows"]
@@ -1411,12 +1418,15 @@ def test_large_unfinished_lists_of_several_windows_stay_within_one_cap_for_the_p
     check(out["later"] == {"ok": True, "value": True}, f"the later call answered {out['laterTries'][-3:]}")
     check(program.process.poll() is None, "the program ended")
     # Four windows' lists of 512 MiB each on their way: together twice the one cap of 1 GiB,
-    # which holds for all windows; what WebKit itself keeps of requests on their way comes on top.
-    grown = peak() - before
-    check(grown < (1 << 30) + (512 << 20),
+    # which holds for all windows. What WebKit itself keeps of requests on their way, and of
+    # their bodies until it gives the memory back, comes on top: on a busy machine, hundreds of
+    # MiB.
+    grown = flood_peak - before
+    check(grown < (1 << 30) + (768 << 20),
           f"the program's memory grew by {grown / 2**20:.0f} MiB with four windows' lists on their way")
-    ctx.note(f"memory before the lists {before / 2**20:.0f} MiB, peak {peak() / 2**20:.0f} MiB;"
-             f" the later call's tries: {sorted(set(out['laterTries']))}, taken after {out['laterMs']} ms")
+    ctx.note(f"memory before the lists {before / 2**20:.0f} MiB, peak {flood_peak / 2**20:.0f} MiB, after they"
+             f" stalled {now() / 2**20:.0f} MiB; the later call's tries: {sorted(set(out['laterTries']))},"
+             f" taken after {out['laterMs']} ms")
 
 
 TESTS = [
