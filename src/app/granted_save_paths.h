@@ -1,8 +1,10 @@
 #pragma once
 
 // The paths that a save dialog of this run answered. The video sessions write only to such a
-// path, so a script in a page cannot name any other file of the user's to create, truncate or
-// delete.
+// path, so a recording cannot be started into a file the page merely names, nor delete one
+// when it is cancelled. This bounds the video commands only: save_text_file_to_path and
+// save_binary_file_to_path still write, create or truncate whatever path the page gives them,
+// as the page's own saves of a project or an export to a path it already knows.
 
 #include <mutex>
 #include <set>

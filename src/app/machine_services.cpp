@@ -107,11 +107,62 @@ std::string user_guide_not_found_text(const platform::Environment& environment,
   return text;
 }
 
+namespace {
+
+// The text handed to the desktop is the text checked, whole: a NUL would cut it short there,
+// and a line break, a tab or another control character is no part of an address.
+bool has_control_character(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+// After "http://" or "https://": a host, with an optional port, and nothing that could make
+// another part of the text the host (no user information, no blank or backslash in it, no
+// backslash after it, which some readers take for a slash).
+bool is_well_formed_web_url(std::string_view url) {
+  if (has_control_character(url)) return false;
+  const size_t scheme_end = url.find("://") + 3;
+  const std::string_view rest = url.substr(scheme_end);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find_first_of("@\\ \"<>^`{|}") != std::string_view::npos) return false;
+  if (rest.find('\\') != std::string_view::npos) return false;
+  std::string_view host = authority;
+  if (authority.starts_with('[')) {
+    // An IPv6 address in brackets, then an optional port.
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos || close < 3) return false;
+    const std::string_view address = authority.substr(1, close - 1);
+    if (address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return false;
+    const std::string_view after = authority.substr(close + 1);
+    if (after.empty()) return true;
+    if (after.front() != ':') return false;
+    const std::string_view port = after.substr(1);
+    return !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos;
+  }
+  if (const size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+    const std::string_view port = authority.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    host = authority.substr(0, colon);
+  }
+  if (host.empty() || host.size() > 253) return false;
+  return std::all_of(host.begin(), host.end(), [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte >= 0x80 || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+           (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '_' || ch == '%';
+  });
+}
+
+}  // namespace
+
 Result<std::string> checked_external_url(std::string_view url) {
   const std::string_view trimmed = trim_white_space(url);
   if (trimmed.empty()) return make_error("URL is empty.");
   if (!trimmed.starts_with("https://") && !trimmed.starts_with("http://"))
     return make_error("Only http:// and https:// URLs are supported.");
+  if (!is_well_formed_web_url(trimmed)) return make_error(std::string(kMalformedUrlError));
   return std::string(trimmed);
 }
 

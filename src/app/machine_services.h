@@ -37,7 +37,11 @@ std::optional<std::string> find_user_guide(const platform::Environment& environm
 std::string user_guide_not_found_text(const platform::Environment& environment,
                                       std::string_view lang);
 
-// The trimmed URL when it is http or https, else the error the page sees.
+inline constexpr std::string_view kMalformedUrlError =
+    "The URL is not a well-formed http:// or https:// address.";
+
+// The trimmed URL when it is a well-formed http or https URL with a host, without control
+// characters (NUL included) anywhere in it; else the error the page sees.
 Result<std::string> checked_external_url(std::string_view url);
 
 // The URI when it is "mailto:" and one plain address (letters, digits and . _ + - before the @, a

@@ -1507,6 +1507,129 @@ def test_slow_frames_are_answered_within_bounds_and_hold_nothing_else_back(ctx):
               f"the eight {key} frames answered {answers}")
         ctx.note(f"{key}: open_aux_window answered after {entry['aux']['ms']:.0f} ms, the frames after "
                  f"{sorted(round(a['ms']) for a in entry['appends'])} ms")
+def program_rss_watch(program):
+    """Samples the program's resident memory (the process under the harness's timeout, not its
+    web processes) until stopped; answers (stop, peak bytes so far, bytes now)."""
+    def pid():
+        try:
+            with open(f"/proc/{program.process.pid}/task/{program.process.pid}/children") as f:
+                children = f.read().split()
+            return int(children[0]) if children else None
+        except OSError:
+            return None
+    child = wait_for(pid, 20, "the program's process")
+    peak = [0]
+    now = [0]
+    done = [False]
+
+    def sample():
+        while not done[0]:
+            try:
+                with open(f"/proc/{child}/status") as f:
+                    for line in f:
+                        if line.startswith("VmRSS:"):
+                            now[0] = int(line.split()[1]) * 1024
+                            peak[0] = max(peak[0], now[0])
+            except OSError:
+                return
+            time.sleep(0.1)
+    import threading
+    threading.Thread(target=sample, daemon=True).start()
+    return (lambda: done.__setitem__(0, True)), (lambda: peak[0]), (lambda: now[0])
+
+
+def sha256_of(data):
+    return hashlib.sha256(data).hexdigest() if data is not None else None
+
+
+def test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_calls(ctx):
+    program = ctx.start("token-hooks", scenario="tokenHooks")
+    report = program.wait_report(lambda r: "tokenHooks" in r, 60, "the hooked calls' answers")["tokenHooks"]
+    check(report["leaks"] == [], f"page script saw the token: {report['leaks'][:10]}")
+    # The hooks were live: promises looked up `then` through Object.prototype.
+    check(report["hits"].get("then", 0) > 0 and report["hits"].get("promiseThen", 0) > 0,
+          f"the hooks never ran: {report['hits']}")
+    check(report["bytesAnswer"] == {"ok": True, "value": True}, f"the byte list answered {report['bytesAnswer']}")
+    check(report["textAnswer"] == {"ok": True, "value": True}, f"the text answered {report['textAnswer']}")
+    data = program.file("hooked-bytes.bin")
+    check(data is not None and len(data) == report["size"] and sha256_of(data) == report["sha256"],
+          "hooked-bytes.bin does not hold the page's bytes")
+    check(program.file("hooked-text.txt") == b"hooked", "hooked-text.txt was not written")
+
+
+def test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists_go(ctx):
+    program = ctx.start("byte-road-hostile", scenario="byteRoad", bound_s=300)
+    stop, peak, _ = program_rss_watch(program)
+    try:
+        report = program.wait_report(lambda r: r.get("byteRoadHostile", {}).get("later", {}).get("ok")
+                                     or len(r.get("byteRoadHostile", {}).get("laterTries", [])) > 120,
+                                     240, "a later call to be taken after the unfinished lists")
+    finally:
+        stop()
+    out = report["byteRoadHostile"]
+    refused = "Commands are answered only for the program's own pages"
+    for key in ("none", "forged"):
+        check(out["blobs"][key].startswith("answered 403: ") and refused in out["blobs"][key],
+              f"a Blob body with {key} token got {out['blobs'][key]!r}")
+    bridge = out["blobs"]["bridge"]
+    check(not bridge["ok"] and bridge["error"].startswith("invalid args `bytes`"), f"a Blob by the bridge got {bridge}")
+    # Refused as a part that overlaps another, or, when it came first, as a part larger than a
+    # part may be.
+    check(out["overlap"] in ({"ok": False, "error": "A part of a byte list came twice or overlaps another"},
+                             {"ok": False, "error": "The parts of a byte list do not agree"}),
+          f"overlapping parts answered {out['overlap']}")
+    for name in ("overlap.bin", "blob.bin", "never.bin"):
+        check(program.file(name) is None, f"{name} was written")
+    # The unfinished lists held the road only until they stalled.
+    check(out["later"] == {"ok": True, "value": True}, f"the later call answered {out['laterTries'][-3:]}")
+    check(out["laterTries"][0] == "Too many byte lists are on their way",
+          f"the first later call, while the lists were held, answered {out['laterTries'][0]}")
+    data = program.file("later.bin")
+    check(data is not None and len(data) == out["size"] and sha256_of(data) == out["sha256"],
+          "later.bin does not hold the page's bytes")
+    check(program.process.poll() is None, "the program ended")
+    cap = 1 << 30
+    check(peak() < cap, f"the program's memory peaked at {peak() / 2**20:.0f} MiB, over the byte lists' cap")
+    ctx.note(f"100,000 unfinished lists sent in {out['floodSentMs']} ms; the later call taken after"
+             f" {out['laterMs']} ms; peak memory {peak() / 2**20:.0f} MiB")
+
+
+def test_large_unfinished_lists_of_several_windows_stay_within_one_cap_for_the_program(ctx):
+    program = ctx.start("byte-windows", scenario="byteWindows", bound_s=300)
+    stop, peak, now = program_rss_watch(program)
+    try:
+        report = program.wait_report(lambda r: r.get("byteWindows", {}).get("windowsOpen"), 60,
+                                     "three auxiliary windows open")
+        before = now()
+        report = program.wait_report(lambda r: r["byteWindows"].get("later", {}).get("ok")
+                                     or len(r["byteWindows"].get("laterTries", [])) > 120,
+                                     240, "a later call to be taken after the unfinished lists")
+        flood_peak = peak()
+        # The unfinished lists stall and are let go: the memory comes back.
+        try:
+            wait_for(lambda: now() < before + (256 << 20), 120, "the memory of the stalled lists to come back")
+        except Failure:
+            raise Failure(f"the program holds {(now() - before) / 2**20:.0f} MiB more than before the lists,"
+                          f" long after they stalled") from None
+    finally:
+        stop()
+    out = report["byteWindows"]
+    check(all(answer == {"ok": True, "value": True} for answer in out["opened"].values()),
+          f"the auxiliary windows answered {out['opened']}")
+    for kind in ("about", "preferences", "examples"):
+        check(program.file(f"flood-{kind}.json") is not None, f"the {kind} window did not send its list")
+    check(out["later"] == {"ok": True, "value": True}, f"the later call answered {out['laterTries'][-3:]}")
+    check(program.process.poll() is None, "the program ended")
+    # Four windows' lists of 512 MiB each on their way: together twice the one cap of 1 GiB,
+    # which holds for all windows. What WebKit itself keeps of requests on their way, and of
+    # their bodies until it gives the memory back, comes on top: on a busy machine, hundreds of
+    # MiB.
+    grown = flood_peak - before
+    check(grown < (1 << 30) + (768 << 20),
+          f"the program's memory grew by {grown / 2**20:.0f} MiB with four windows' lists on their way")
+    ctx.note(f"memory before the lists {before / 2**20:.0f} MiB, peak {flood_peak / 2**20:.0f} MiB, after they"
+             f" stalled {now() / 2**20:.0f} MiB; the later call's tries: {sorted(set(out['laterTries']))},"
+             f" taken after {out['laterMs']} ms")
 
 
 TESTS = [
@@ -1528,6 +1651,9 @@ TESTS = [
     ("video-owner", test_another_windows_page_cannot_reach_the_main_pages_session),
     ("video-x264", test_the_x264_dialog_goes_with_its_owner_and_the_program_stays),
     ("video-slow", test_slow_frames_are_answered_within_bounds_and_hold_nothing_else_back),
+    ("token-hooks", test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_calls),
+    ("byte-road-hostile", test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists_go),
+    ("byte-windows", test_large_unfinished_lists_of_several_windows_stay_within_one_cap_for_the_program),
 ]
 
 # These run the real program with its own page (--app).
@@ -1561,9 +1687,9 @@ class Context:
         self.runs = []
         self.notes = []
 
-    def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None):
+    def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None, bound_s=90):
         run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser,
-                      scenario=scenario, prepare=prepare)
+                      scenario=scenario, prepare=prepare, bound_s=bound_s)
         self.runs.append(run)
         return run
 

@@ -125,6 +125,61 @@ TEST(ExternalUrl, OnlyHttpAndHttpsReachTheLauncherTrimmedAndUnchanged) {
             "No such file or directory (os error 2)");
 }
 
+TEST(ExternalUrl, OnlyAWellFormedWebAddressWithAHostAndNoControlCharacterIsOpened) {
+  const std::string malformed(kMalformedUrlError);
+  const std::string scheme_error = "Only http:// and https:// URLs are supported.";
+  struct Case {
+    std::string url;
+    std::string error;  // empty: opened as it stands
+  };
+  using namespace std::string_literals;
+  for (const Case& c : {
+           Case{"https://example.org", ""},
+           Case{"https://lab.velmira.example:8443/girandel/a%20b?x=1&y=2#top", ""},
+           Case{"http://127.0.0.1:4173/", ""},
+           Case{"http://[::1]:8080/x", ""},
+           Case{"https://ex\xC3\xA4mple.org/caf\xC3\xA9", ""},
+           // What the text checked and the text launched could disagree on.
+           Case{"https://example.org/a\nb", malformed},
+           Case{"https://example.org/\r\nLocation: x", malformed},
+           Case{"https://exa\tmple.org", malformed},
+           Case{"https://example.org/a"s + '\0' + "b", malformed},
+           Case{"https://example.org"s + '\0', malformed},
+           Case{"https://example.org/\x7F", malformed},
+           Case{"https://example.org/\x1B[0m", malformed},
+           // No host, or another one hiding in the text.
+           Case{"https://", malformed},
+           Case{"http:///etc/passwd", malformed},
+           Case{"https://:443/x", malformed},
+           Case{"https://?x", malformed},
+           Case{"https://user@evil.example/", malformed},
+           Case{"https://example.org:pass@evil.example/", malformed},
+           Case{"https://example.org\\@evil.example/", malformed},
+           Case{"https://exa mple.org/", malformed},
+           Case{"https://example.org:99999999/", malformed},
+           Case{"https://[::1/", malformed},
+           Case{"https://[evil]/", malformed},
+           // Other schemes, as before.
+           Case{"file:///etc/passwd", scheme_error},
+           Case{"javascript:alert(1)//https://x.org", scheme_error},
+           Case{"data:text/html,https://x.org", scheme_error},
+           Case{"Https://example.org", scheme_error},
+       }) {
+    Harness h;
+    const Answer a = h.call("open_external_url", Json{{"url", c.url}});
+    if (c.error.empty()) {
+      EXPECT_EQ(a.value, true) << c.url;
+      EXPECT_EQ(h.fake.launcher.uris, std::vector<std::string>{c.url}) << c.url;
+    } else {
+      EXPECT_EQ(a.error, c.error) << c.url;
+      EXPECT_TRUE(h.fake.launcher.uris.empty()) << c.url;
+    }
+    // A link the user followed takes the same check.
+    platform::fake::FakeLauncher launcher;
+    EXPECT_EQ(open_followed_link(launcher, c.url).ok(), c.error.empty()) << c.url;
+  }
+}
+
 TEST(FollowedLink, OneMailAddressOrAWebLinkReachesTheLauncherAndNothingElse) {
   struct Case {
     std::string uri;

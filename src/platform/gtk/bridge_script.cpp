@@ -83,13 +83,20 @@ std::string bridge_init_script(std::string_view token) {
     const parcel = toText(parcels);
     const length = lengthOf(bytes);
     const sendPart = (offset, last) => {
-      // Members defined in the literal, never assigned: no setter of a page script runs.
+      // The headers and the request's members on objects without a prototype: WebKit reads the
+      // members an object lacks (cache, credentials, integrity, Symbol.iterator, ...) through
+      // its prototype, and a getter a page script put on Object.prototype would be handed the
+      // object, token and all. Members defined in the literal: no setter of a page's runs.
       const headers = {
-        [tokenHeader]: token, [parcelHeader]: parcel, [offsetHeader]: toText(offset),
-        [lengthHeader]: toText(length), ...(last ? { [callHeader]: encode(text) } : {}),
+        __proto__: null, [tokenHeader]: token, [parcelHeader]: parcel,
+        [offsetHeader]: toText(offset), [lengthHeader]: toText(length),
       };
+      if (last) headers[callHeader] = encode(text);
       const end = last ? length : offset + partSize;
-      return send(byteCallUrl, { method: 'POST', headers, body: subarray(bytes, offset, end), redirect: 'error' })
+      const init = {
+        __proto__: null, method: 'POST', headers, body: subarray(bytes, offset, end), redirect: 'error',
+      };
+      return send(byteCallUrl, init)
         .then(responseText)
         .then((reply) => {
           const answer = parse(reply);
@@ -189,7 +196,7 @@ Result<ByteRequest> parse_byte_request(const ByteCallRequest& request, std::stri
   const auto offset = read_count(request.offset, kMaxByteCallBytes);
   if (request.parcel.empty() || request.parcel.size() > 64 || !total || !offset || *offset > *total)
     return make_error("Malformed command message");
-  out.part = BytePart{request.parcel, *offset, *total};
+  out.part = app::BytePart{request.parcel, *offset, *total};
   if (request.call.empty()) return out;
   const auto decoded = percent_decode(request.call);
   if (!decoded) return make_error("Malformed command message");

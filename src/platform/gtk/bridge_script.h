@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "platform/gtk/byte_parcels.h"
+#include "app/byte_lists.h"
 
 namespace girandel::platform::gtk {
 
@@ -22,7 +22,7 @@ inline constexpr std::string_view kOffsetHeader = "X-Girandel-Offset";
 inline constexpr std::string_view kLengthHeader = "X-Girandel-Length";
 // The bridge's parts of a list: some megabytes each, several on their way at once.
 inline constexpr size_t kBytePartSize = size_t{3} << 20;
-// More than any export or recording the page makes, for all of a window's lists on their way.
+// More than any export or recording the page makes, for all lists of all windows on their way.
 inline constexpr size_t kMaxByteCallBytes = size_t{1} << 30;
 
 inline constexpr std::string_view kRefusedCallError =
@@ -35,7 +35,9 @@ std::string new_bridge_token();
 // is the window's token, a line break, the name as a JSON string, a line break, and the
 // argument object's JSON text. The token lives only inside the bridge's closure: the raw
 // message handler is reachable from every frame of the page, the bridge only from the main
-// frame. The native side always answers a JSON text {"ok": true, "value": ...} or
+// frame. Nothing that carries it is handed to code a page can hook: the functions it uses are
+// taken before any page script runs, and the byte road's request members and headers are
+// objects without a prototype. The native side always answers a JSON text {"ok": true, "value": ...} or
 // {"ok": false, "error": "..."}; an error rejects with the bare error text.
 //
 // A call with a Uint8Array member goes another way: its bytes are POSTed to kByteCallPath in
@@ -78,7 +80,7 @@ struct ByteCall {
 };
 
 struct ByteRequest {
-  BytePart part;
+  app::BytePart part;
   std::optional<ByteCall> call;  // on the call's last request
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/gtk/asset_server.h"
 #include "platform/gtk/bridge_script.h"
+#include "platform/gtk/byte_road.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/window_icons.h"
 
@@ -40,8 +41,6 @@ struct GtkShell::Window {
   // frame, is answered only when a message carries it.
   std::string bridge_token;
   bool document_served = false;
-  // The byte road's lists on their way, of the page now shown.
-  ByteParcels parcels{kMaxByteCallBytes};
 };
 
 namespace {
@@ -96,25 +95,7 @@ struct PendingReply {
 struct ShellCallbacks {
   static void finish(WebKitURISchemeRequest* request, const SchemeAnswer& answer,
                      const std::string& content_security_policy) {
-    const gint64 size = static_cast<gint64>(answer.bytes.size());
-    GBytes* bytes = g_bytes_new(answer.bytes.data(), answer.bytes.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status),
-                                          answer.reason.c_str());
-    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    if (!content_security_policy.empty()) {
-      soup_message_headers_append(headers, "Content-Security-Policy",
-                                  content_security_policy.c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+    finish_scheme_request(request, answer, content_security_policy);
   }
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -128,37 +109,6 @@ struct ShellCallbacks {
            shell->options_.content_security_policy);
   }
 
-  // The page's call by the byte road: answered once, as the request's body.
-  struct PendingByteCall {
-    WebKitURISchemeRequest* request;
-    std::string content_security_policy;
-    bool done = false;
-
-    PendingByteCall(WebKitURISchemeRequest* r, std::string csp)
-        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))),
-          content_security_policy(std::move(csp)) {}
-    ~PendingByteCall() {
-      if (!done) settle(false, "The command ended without an answer");
-      g_object_unref(request);
-    }
-    void settle(bool ok, const std::string& payload, int status = 200) {
-      if (done) return;
-      done = true;
-      SchemeAnswer answer;
-      answer.status = status;
-      answer.reason = status == 200 ? "OK" : "Forbidden";
-      answer.content_type = "application/json; charset=utf-8";
-      answer.bytes = bridge_answer_text(ok, payload);
-      finish(request, answer, content_security_policy);
-    }
-  };
-
-  static std::string header(SoupMessageHeaders* headers, std::string_view name) {
-    const char* value = headers ? soup_message_headers_get_one(headers, std::string(name).c_str())
-                                : nullptr;
-    return value ? value : "";
-  }
-
   static void on_byte_call(GtkShell* shell, WebKitURISchemeRequest* request) {
     auto pending = std::make_shared<PendingByteCall>(request, shell->options_.content_security_policy);
     GtkShell::Window* window = shell->window_of_view(webkit_uri_scheme_request_get_web_view(request));
@@ -169,37 +119,13 @@ struct ShellCallbacks {
       pending->settle(false, std::string(kRefusedCallError), 403);
       return;
     }
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    ByteCallRequest sent;
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    sent.method = method ? method : "";
-    sent.token = header(headers, kTokenHeader);
-    sent.origin = header(headers, "Origin");
-    sent.parcel = header(headers, kParcelHeader);
-    sent.offset = header(headers, kOffsetHeader);
-    sent.length = header(headers, kLengthHeader);
-    sent.call = header(headers, kCallHeader);
-    auto message = parse_byte_request(sent, window->bridge_token);
+    auto message = parse_byte_request(byte_call_request_of(request), window->bridge_token);
     if (!message) {
       pending->settle(false, message.error(), 403);
       return;
     }
-    // Read only now: the body of a request that is not the bridge's is never looked at. Nor
-    // could it always be: WebKitGTK 2.50 crashes in get_http_body on a Blob body, and only the
-    // bridge is known to send typed arrays.
-    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    auto bytes = window->parcels.add(
-        message->part, message->call.has_value(), [body](uint8_t* into, size_t max) -> Result<size_t> {
-          if (!body) return size_t{0};
-          GError* error = nullptr;
-          const gssize got = g_input_stream_read(body, into, max, nullptr, &error);
-          if (got >= 0) return static_cast<size_t>(got);
-          std::string text = std::string("Failed to read the byte list: ") +
-                             (error ? error->message : "unknown error");
-          g_clear_error(&error);
-          return make_error(std::move(text));
-        });
-    if (body) g_object_unref(body);
+    auto bytes = take_byte_part(shell->byte_lists_, window->label, *message, request);
+    shell->watch_stalled_byte_lists();
     if (!bytes) {
       pending->settle(false, bytes.error());
       return;
@@ -233,7 +159,7 @@ struct ShellCallbacks {
     const char* uri = webkit_web_view_get_uri(view);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
     WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
-    window->parcels.clear();
+    window->shell->byte_lists_.drop_owner(window->label);
     window->document_served = uri && is_app_uri(uri) && response &&
                               webkit_uri_response_get_status_code(response) == 200;
   }
@@ -415,7 +341,9 @@ struct ShellCallbacks {
   }
 };
 
-GtkShell::GtkShell(ShellOptions options) : options_(std::move(options)) {
+GtkShell::GtkShell(ShellOptions options)
+    : options_(std::move(options)),
+      byte_lists_(app::ByteListLimits{64, kMaxByteCallBytes, kBytePartSize, std::chrono::seconds(30)}) {
   if (options_.assets) set_default_window_icons(*options_.assets);
   context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -428,6 +356,7 @@ GtkShell::GtkShell(ShellOptions options) : options_(std::move(options)) {
 }
 
 GtkShell::~GtkShell() {
+  if (stall_timer_) g_source_remove(stall_timer_);
   // The app's handlers may refer to objects already gone at exit: none of them runs now.
   command_handler_ = nullptr;
   menu_handler_ = nullptr;
@@ -437,6 +366,21 @@ GtkShell::~GtkShell() {
   // Destroying a window calls back into window_destroyed, which erases it.
   while (!windows_.empty()) gtk_widget_destroy(windows_.begin()->second->window);
   g_object_unref(context_);
+}
+
+void GtkShell::watch_stalled_byte_lists() {
+  if (stall_timer_ || byte_lists_.count() == 0) return;
+  // A stalled list is let go even when no other part ever comes.
+  stall_timer_ = g_timeout_add_seconds(
+      5,
+      [](gpointer data) -> gboolean {
+        auto* shell = static_cast<GtkShell*>(data);
+        shell->byte_lists_.drop_stalled(app::ByteLists::Clock::now());
+        if (shell->byte_lists_.count() > 0) return G_SOURCE_CONTINUE;
+        shell->stall_timer_ = 0;
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 Result<GtkShell::Window*> GtkShell::find(const std::string& label) const {
@@ -572,6 +516,7 @@ void GtkShell::window_destroyed(Window* window) {
   webkit_user_content_manager_unregister_script_message_handler(
       owned->content, std::string(kBridgeHandlerName).c_str());
   g_object_unref(owned->content);
+  byte_lists_.drop_owner(owned->label);
   if (owned->handler) {
     WindowEvent event;
     event.kind = WindowEventKind::Destroyed;

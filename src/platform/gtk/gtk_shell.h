@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/byte_lists.h"
 #include "platform/asset_table.h"
 #include "platform/shell.h"
 
@@ -101,6 +102,7 @@ class GtkShell : public Shell {
   void write_menu_dump() const;
   void window_destroyed(Window* window);
   Window* window_of_view(const void* view) const;
+  void watch_stalled_byte_lists();
 
   ShellOptions options_;
   WebKitWebContext* context_ = nullptr;
@@ -110,6 +112,9 @@ class GtkShell : public Shell {
   CommandHandler command_handler_;
   ExternalLinkHandler external_link_handler_;
   std::function<void()> last_window_closed_;
+  // The byte road's lists on their way, of every window's page.
+  app::ByteLists byte_lists_;
+  unsigned stall_timer_ = 0;
 };
 
 }  // namespace girandel::platform::gtk

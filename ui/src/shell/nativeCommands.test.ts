@@ -461,6 +461,17 @@ describe('openExternalUrl', () => {
     },
   );
 
+  it.each(['https://example.org/a\nb', 'https://exa\tmple.org', 'https://example.org/a\u0000b', 'http://', 'https://u@evil.example/'])(
+    'sends no call for %j and opens nothing',
+    async (url) => {
+      const shell = fakeShell(() => true);
+      installShell(shell);
+      expect(await commands.openExternalUrl(url)).toBe(false);
+      expect(shell.calls).toEqual([]);
+      expect(opened).toEqual([]);
+    },
+  );
+
   it('answers false when the page cannot open windows', async () => {
     vi.stubGlobal('open', undefined);
     expect(await commands.openExternalUrl('https://example.org')).toBe(false);

@@ -4,7 +4,7 @@
 // show the native side's text to the user.
 
 import { describeError, getShellInvoke, type ShellInvoke } from './shellInvoke';
-import { openUrlInBrowser } from './webUrl';
+import { isWebUrl, openUrlInBrowser } from './webUrl';
 
 /** A text file as the desktop program read it. */
 export interface OpenedFile {
@@ -233,6 +233,11 @@ export function openAuxWindow(kind: string, lang: string, busScope?: string | nu
 export async function openExternalUrl(url: string): Promise<boolean> {
   const trimmed = url.trim();
   if (trimmed === '') return false;
+  // Checked here too: only a web link leaves the page, whoever would open it.
+  if (!isWebUrl(trimmed)) {
+    console.error(`Refused to open a link that is not http or https: ${JSON.stringify(trimmed)}`);
+    return false;
+  }
   const result = await call('open_external_url', { url: trimmed });
   if (result.kind === 'answer') return isTrue(result.answer);
   if (result.kind === 'failed') logFailure('open_external_url', result.error);

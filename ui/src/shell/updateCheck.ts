@@ -5,6 +5,7 @@
 import { pageStorage, readStoredText, removeStoredText, writeStoredText, type TextStorage } from '../core/storage';
 import type { Language } from '../core/textDictionary';
 import { appVersion } from './appVersion';
+import { maxVersionLength } from './busMessages';
 
 export const ignoredUpdateVersionKey = 'girandel-ignored-update-version';
 /** The running version when the desktop program gives none, and always in web mode: the one version of both halves. */
@@ -23,23 +24,64 @@ export function writeIgnoredUpdateVersion(version: string | null | undefined, st
   else writeStoredText(storage, ignoredUpdateVersionKey, trimmed);
 }
 
-/** The manifest's trimmed `version`; null when it is missing, not a text or blank. */
+/**
+ * The manifest's trimmed `version`; null when it is missing, not a text, blank, or longer than the
+ * update window takes (the in-page notice shows no more than that window would).
+ */
 export function readManifestVersion(manifest: unknown): string | null {
   if (manifest === null || typeof manifest !== 'object' || Array.isArray(manifest)) return null;
   const version = Object.hasOwn(manifest, 'version') ? (manifest as Record<string, unknown>).version : undefined;
   if (typeof version !== 'string') return null;
   const trimmed = version.trim();
-  return trimmed === '' ? null : trimmed;
+  return trimmed === '' || trimmed.length > maxVersionLength ? null : trimmed;
 }
 
 /** Whether a published version is news: any difference of the trimmed texts counts. */
 export const isOtherVersion = (published: string, current: string): boolean => published.trim() !== current.trim();
 
+export interface BodyReaderLike {
+  read(): Promise<{ done: boolean; value?: Uint8Array }>;
+  cancel(reason?: unknown): Promise<void>;
+}
+
 export interface FetchResponseLike {
   ok: boolean;
   status: number;
   headers?: { get(name: string): string | null };
+  body?: { getReader(): BodyReaderLike } | null;
   text(): Promise<string>;
+}
+
+const tooLarge = () => new Error('Update manifest is too large.');
+
+/** The body as text, read no further than the manifest's limit: a larger body is cancelled there. */
+async function readManifestText(response: FetchResponseLike): Promise<string> {
+  if (!response.body) {
+    const text = await response.text();
+    if (text.length > maxManifestBytes) throw tooLarge();
+    return text;
+  }
+  const reader = response.body.getReader();
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (!value) continue;
+    size += value.byteLength;
+    if (size > maxManifestBytes) {
+      await reader.cancel(tooLarge()).catch(() => {});
+      throw tooLarge();
+    }
+    chunks.push(value);
+  }
+  const whole = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, at);
+    at += chunk.byteLength;
+  }
+  return new TextDecoder('utf-8').decode(whole);
 }
 
 export type FetchLike = (
@@ -77,10 +119,11 @@ export async function fetchPublishedVersion(seams: FetchSeams): Promise<string |
       throw new Error(`Update manifest request failed with status ${response.status}.`);
     }
     const declared = Number(response.headers?.get('content-length') ?? '');
-    if (Number.isFinite(declared) && declared > maxManifestBytes) throw new Error('Update manifest is too large.');
-    const body = await response.text();
-    if (body.length > maxManifestBytes) throw new Error('Update manifest is too large.');
-    return readManifestVersion(JSON.parse(body));
+    if (Number.isFinite(declared) && declared > maxManifestBytes) {
+      await response.body?.getReader().cancel(tooLarge()).catch(() => {});
+      throw tooLarge();
+    }
+    return readManifestVersion(JSON.parse(await readManifestText(response)));
   } finally {
     seams.clearTimeout(timer);
   }

@@ -28,6 +28,14 @@ describe('isWebUrl', () => {
     ['mailto:ana@example.org', false],
     ['girandel://localhost/index.html', false],
     ['', false],
+    ['https://example.org/a\nb', false],
+    ['https://exa\tmple.org', false],
+    ['https://example.org/\r\nx', false],
+    ['https://example.org/a\u0000b', false],
+    ['https://example.org/\u007f', false],
+    ['https://user@evil.example/', false],
+    ['https://example.org:pw@evil.example/', false],
+    ['https://:443/x', false],
   ])('%j is a web link: %s', (url, expected) => {
     expect(isWebUrl(url)).toBe(expected);
   });

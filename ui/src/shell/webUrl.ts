@@ -3,18 +3,23 @@
 
 /**
  * True for an http or https URL. The scheme must be written in lower case, as the desktop program
- * demands, and the whole text must parse as a URL with a host.
+ * demands, and the whole text must parse as a URL with a host and no user information. A control
+ * character anywhere refuses it: the URL reader drops tabs and line breaks, so the text it read
+ * would not be the text handed on.
  */
 export function isWebUrl(url: string): boolean {
   const text = url.trim();
   if (!text.startsWith('https://') && !text.startsWith('http://')) return false;
+  // eslint-disable-next-line no-control-regex
+  if (/[\u0000-\u001f\u007f]/.test(text)) return false;
   let parsed: URL;
   try {
     parsed = new URL(text);
   } catch {
     return false;
   }
-  return (parsed.protocol === 'http:' || parsed.protocol === 'https:') && parsed.hostname !== '';
+  return (parsed.protocol === 'http:' || parsed.protocol === 'https:') && parsed.hostname !== '' &&
+    parsed.username === '' && parsed.password === '';
 }
 
 type WindowOpen = (url: string, target: string, features: string) => unknown;

@@ -214,7 +214,14 @@ const quitUnder = async (name, args) => {
   await call('quit_app', {});
 };
 
+// Loaded only when run: this script also runs as a classic script in a frame.
+const hostile = (name) => async () =>
+  (await import('/assets/hostile%20bridge.js')).bridgeScenarios({ call, report, publish })[name]();
+
 const scenarios = {
+  tokenHooks: hostile('tokenHooks'),
+  byteRoad: hostile('byteRoad'),
+  byteWindows: hostile('byteWindows'),
   // A page of ours in an iframe and the main frame both posting past the bridge, then a
   // navigation to an unknown path whose text is markup calling the bridge.
   inject: async () => {
@@ -299,6 +306,7 @@ const start = async () => {
     // Long enough for the tests to see the window first.
     if (location.hash.includes('close-at-once')) setTimeout(() => call('close_current_window', {}), 3000);
     videoScenarioModule().then((video) => video.videoAuxPart(location.hash, call));
+    if (location.hash.includes('byte-flood')) (await import('/assets/hostile%20bridge.js')).floodFromAuxWindow(call, kind);
     return;
   }
   paint();
