@@ -58,6 +58,19 @@ export async function waitForView(page: Page): Promise<void> {
 }
 
 /**
+ * Until the canvas draws at its full resolution: a still picture is drawn sharp a moment after it
+ * stops (later on a busy page), while a turning train may draw at a lower one.
+ */
+export async function waitForFullResolution(page: Page): Promise<void> {
+  await page.waitForFunction((selector) => {
+    const canvas = document.querySelector<HTMLCanvasElement>(selector);
+    if (!canvas) return false;
+    const ratio = Math.min(2, Math.max(1, window.devicePixelRatio));
+    return canvas.width >= Math.floor(canvas.getBoundingClientRect().width * ratio) - 1;
+  }, sceneCanvas);
+}
+
+/**
  * The canvas's own pixels, read in a frame callback asked for from outside the frame loop: such a
  * callback runs after the scene's own in that frame, so the drawing buffer holds the new frame
  * (with nothing floating over it). Quicker than a screenshot of the page by far.
@@ -67,7 +80,7 @@ export async function waitForView(page: Page): Promise<void> {
  * always paints an opaque background, so a read with a transparent pixel is taken again.
  */
 export async function sceneShot(page: Page): Promise<RgbaImage> {
-  await page.locator(sceneCanvas).waitFor({ timeout: 10_000 });
+  await page.locator(sceneCanvas).waitFor();
   for (let attempt = 1; ; attempt++) {
     await frames(page, 1);
     const img = decodePng(new Uint8Array(Buffer.from(await canvasPng(page), 'base64')));
