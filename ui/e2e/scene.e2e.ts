@@ -9,11 +9,12 @@ import { sceneBackground } from '../src/scene/useSceneTheme';
 import { chooseExample, choosePreferences, openEditor, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, waitUntil, type E2EEnvironment } from './harness';
 import { encodePng } from './pngWrite';
 import type { RgbaImage } from './png';
-import { colourSpread, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences, waitForFullResolution } from './sceneShots';
+import { colourSpread, countWorkerBuilds, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences, waitForFullResolution, waitForView } from './sceneShots';
 
 let env: E2EEnvironment;
 before(async () => {
   env = await startEnvironment();
+  await countWorkerBuilds(env.session.context);
 });
 after(() => stopEnvironment(env));
 
@@ -46,7 +47,11 @@ const trains = [
 ];
 
 async function showTrain(page: Page, button: number | null): Promise<RgbaImage> {
-  if (button !== null) await chooseExample(page, button, { dispatch: true });
+  if (button !== null) {
+    await chooseExample(page, button, { dispatch: true });
+    // A large train's parts are built in workers, and the view shows the last train until they answer.
+    await waitForView(page);
+  }
   await page.getByTestId('action-front-view').dispatchEvent('click');
   return sceneShot(page);
 }

@@ -4,7 +4,7 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
 import { decodePng, type RgbaImage } from './png';
-import { preferencesRecord } from './harness';
+import { preferencesRecord, waitLimitMs } from './harness';
 
 export const sceneCanvas = 'canvas[data-scene-ready="true"]';
 
@@ -49,9 +49,9 @@ export async function countWorkerBuilds(context: BrowserContext): Promise<void> 
 export async function waitForView(page: Page): Promise<void> {
   await page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), typedCommitDelayMs + 200);
   await frames(page, 2);
-  const deadline = Date.now() + 60_000;
+  const deadline = Date.now() + waitLimitMs;
   while (await page.evaluate(() => (window as unknown as { workersWaiting: () => number }).workersWaiting()) > 0) {
-    if (Date.now() > deadline) throw new Error('a worker never answered');
+    if (Date.now() > deadline) throw new Error(`a worker did not answer in ${waitLimitMs / 1000} s`);
     await frames(page, 1);
   }
   await frames(page, 10);
