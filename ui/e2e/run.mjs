@@ -23,9 +23,12 @@ const cores = availableParallelism();
 const free = Math.min(freemem(), process.constrainedMemory?.() || Infinity);
 const override = Number(process.env.GIRANDEL_E2E_CONCURRENCY);
 const concurrency = override > 0 ? Math.floor(override) : suitesAtOnce(cores, free);
+// The 3D view's suite takes longest by far: started first, it does not run on alone at the end.
+const startFirst = ['e2e/scene.e2e.ts'];
 const suites = process.argv.length > 2
   ? process.argv.slice(2)
-  : readdirSync(join(uiDir, 'e2e')).filter((f) => f.endsWith('.e2e.ts')).sort().map((f) => `e2e/${f}`);
+  : readdirSync(join(uiDir, 'e2e')).filter((f) => f.endsWith('.e2e.ts')).map((f) => `e2e/${f}`)
+    .sort((a, b) => Number(startFirst.includes(b)) - Number(startFirst.includes(a)) || a.localeCompare(b));
 console.log(`# browser suites: ${suites.length}, ${concurrency} at once (${cores} cores, ${(free / gib).toFixed(1)} GiB free)`);
 
 const reportDir = mkdtempSync(join(tmpdir(), 'girandel-e2e-report-'));
