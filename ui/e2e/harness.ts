@@ -11,9 +11,12 @@
 // own waits (actions, `waitFor`, `waitForFunction`) get that limit from the session, so pass no
 // `timeout` of your own. For a text use `waitForText`; for anything else `waitUntil(what, probe)`, which
 // polls `probe` until it returns something other than undefined or false and fails naming `what` and
-// what it last saw. A test of a fast path (a delay, two quick presses) does not race the machine:
-// it controls the page's clock (`page.clock.install()` before the page loads, then `pauseAt` and
-// `runFor`), or holds the fake shell's answer until it has checked.
+// what it last saw; the 3D view's states (a typed count shown, full resolution) are in sceneShots.ts.
+// A test of a fast path (a delay, two quick presses) does not race the machine: it controls the
+// page's clock (`openEditor(..., { clock: true })`, then `holdClock` and `page.clock.runFor`, or
+// `letPageTimePass` for a pause the page must see whole), or holds the fake shell's answer until it
+// has checked. The suites run through e2e/run.mjs, as many at once as the machine's cores and memory
+// hold.
 
 import { createReadStream } from 'node:fs';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
