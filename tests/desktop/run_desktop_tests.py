@@ -1268,7 +1268,8 @@ def test_an_aux_window_closes_itself_while_a_dialog_of_the_main_window_is_up(ctx
     check([w for w in ctx.display.windows() if w[0] == chooser[0]], "the open dialog went with the About window")
     ctx.display.run(["xdotool", "windowactivate", "--sync", chooser[0]], check_rc=False)
     ctx.display.run(["xdotool", "key", "Escape"])
-    report = program.wait_report(lambda r: "dialog" in r, 10, "the cancelled open dialog's answer")
+    # The report holds "dialog": null until the answer comes.
+    report = program.wait_report(lambda r: r["dialog"] is not None, 10, "the cancelled open dialog's answer")
     check(report["dialog"] == {"ok": True, "value": None}, f"the open dialog answered {report['dialog']}")
 
 
