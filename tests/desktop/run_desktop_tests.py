@@ -135,15 +135,28 @@ class Display:
                 process.kill()
 
 
-def wait_for(predicate, timeout, what):
-    deadline = time.time() + timeout
-    last = None
-    while time.time() < deadline:
+# Every wait has one generous limit: a busy 2-core machine may take many times the seconds a test
+# names for a step, and a limit only turns a hang into a failure. GIRANDEL_DESKTOP_WAIT_S changes it.
+WAIT_LIMIT_S = float(os.environ.get("GIRANDEL_DESKTOP_WAIT_S") or 120)
+
+
+def poll(predicate, seconds):
+    """The predicate's first true answer within `seconds`, else None: for a step that is tried again."""
+    deadline = time.time() + seconds
+    while True:
         last = predicate()
-        if last:
-            return last
+        if last or time.time() >= deadline:
+            return last or None
         time.sleep(0.1)
-    raise Failure(f"timed out after {timeout} s waiting for {what}")
+
+
+def wait_for(predicate, timeout, what):
+    """Waits for the state `what`; `timeout` is how long the step may take, held to the common limit."""
+    limit = max(timeout, WAIT_LIMIT_S)
+    found = poll(predicate, limit)
+    if not found:
+        raise Failure(f"timed out after {limit:g} s waiting for {what}")
+    return found
 
 
 def install_default_app(run, name, mime_types, field_code, note):
@@ -447,7 +460,7 @@ def test_splash_then_maximized_main_with_the_page_drawn(ctx):
             if not all(abs(a - b) <= 4 for a, b in zip(colour, GREEN)):
                 return f"pixel ({px},{py}) of {shot} is {colour}, not the page's green {GREEN}"
         return None
-    deadline = time.time() + 10
+    deadline = time.time() + WAIT_LIMIT_S
     while (wrong := off_green()) and time.time() < deadline:
         time.sleep(0.3)
     check(wrong is None, wrong)
@@ -566,7 +579,7 @@ def test_close_request_reaches_the_page_and_quit_app_ends_the_program(ctx):
     program.wait_report(lambda r: r["close"] == 2, 5, "a second close event")
     check(program.process.poll() is None, "the program ended on a refused close")
     program.key("q")
-    code = program.process.wait(10)
+    code = program.process.wait(WAIT_LIMIT_S)
     check(code == 0, f"quit_app ended the program with code {code}")
 
 
@@ -769,7 +782,7 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
         ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "exit-last.png")])
         raise
     answer_native_question(ctx.display, question[0], "n")
-    code = program.process.wait(15)
+    code = program.process.wait(WAIT_LIMIT_S)
     check(code == 0, f"Exit ended the program with code {code}")
 
 
@@ -923,10 +936,11 @@ def open_from_menu(ctx, main, title):
     moment) is closed and the keys are sent again, and last the item's accessible action is used."""
     for _ in range(3):
         keys_to(ctx, main[0], *AUX_MENU_KEYS[title])
-        try:
-            return wait_for(lambda: ctx.display.titled(lambda t: t == title), 5, f"the {title} window")
-        except Failure:
-            keys_to(ctx, main[0], "Escape", "Escape")
+        # Keys a menu missed leave no window: after a while they are sent again.
+        opened = poll(lambda: ctx.display.titled(lambda t: t == title), 10)
+        if opened:
+            return opened
+        keys_to(ctx, main[0], "Escape", "Escape")
     choose_menu_item(*AUX_MENU_PATHS[title])
     return wait_for(lambda: ctx.display.titled(lambda t: t == title), 15, f"the {title} window")
 
@@ -1259,7 +1273,8 @@ def test_an_aux_window_closes_itself_while_a_dialog_of_the_main_window_is_up(ctx
     check([w for w in ctx.display.windows() if w[0] == chooser[0]], "the open dialog went with the About window")
     ctx.display.run(["xdotool", "windowactivate", "--sync", chooser[0]], check_rc=False)
     ctx.display.run(["xdotool", "key", "Escape"])
-    report = program.wait_report(lambda r: "dialog" in r, 10, "the cancelled open dialog's answer")
+    # The report holds "dialog": null until the answer comes.
+    report = program.wait_report(lambda r: r["dialog"] is not None, 10, "the cancelled open dialog's answer")
     check(report["dialog"] == {"ok": True, "value": None}, f"the open dialog answered {report['dialog']}")
 
 

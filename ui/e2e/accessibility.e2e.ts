@@ -128,11 +128,11 @@ describe('accessibility tree of the parts tree', () => {
     // A small window keeps the software-drawn view cheap enough for the page to answer.
     await page.setViewportSize({ width: 960, height: 540 });
     await page.goto(env.server.url);
-    await page.waitForSelector('[data-testid=parts-tree]', { state: 'attached', timeout: 60_000 });
+    await page.waitForSelector('[data-testid=parts-tree]', { state: 'attached' });
     // An event sent from the page itself: pointer input waits for frames that come slowly here.
     await page.getByTestId('action-add-planetary').dispatchEvent('click');
-    await page.waitForSelector('[data-testid=parts-tree] >> text=Planetária 2', { state: 'attached', timeout: 60_000 });
-    const names = controlsOf(await page.getByTestId('parts-tree').ariaSnapshotJSON({ timeout: 60_000 })).map((c) => c.name);
+    await page.waitForSelector('[data-testid=parts-tree] >> text=Planetária 2', { state: 'attached' });
+    const names = controlsOf(await page.getByTestId('parts-tree').ariaSnapshotJSON()).map((c) => c.name);
     // The root and two stages fold; each stage and its sun, planet, ring and carrier hide.
     assert.equal(names.length, 3 + 2 * 5, names.join(' | '));
     assert.equal(new Set(names).size, names.length, `repeated: ${names.join(' | ')}`);

@@ -249,7 +249,9 @@ describe('the examples and About windows', () => {
 });
 
 describe('the update check against a manifest served on loopback', () => {
-  async function manualCheck(mode: ManifestMode, storage: Record<string, string> = {}, origin = server.url, timeoutMs = 800) {
+  // The page gives up on a server that does not answer after this long; long enough that a loopback
+  // answer on a busy machine is never taken for no answer.
+  async function manualCheck(mode: ManifestMode, storage: Record<string, string> = {}, origin = server.url, timeoutMs = 5_000) {
     manifestMode = mode;
     await openAux('about', { storage: { lang: 'en', ...storage }, updateSite: { origin, timeoutMs } });
     await waitForText(page.getByTestId('about-version'), 'Version 1.2.4');

@@ -7,13 +7,9 @@ import { defaultPreferences } from '../src/core/preferences';
 import { createEditorStore } from '../src/editor/editorStore';
 import type { ExampleId } from '../src/editor/editorState';
 import { exportRequestOf, planExportBodies } from '../src/export';
-import { chooseExample, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, waitUntil, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
-before(async () => {
-  env = await startEnvironment();
-});
-after(() => stopEnvironment(env));
 
 const storage = (lang: 'en' | 'pt', exportVisibleOnly = false) => ({
   lang,
@@ -61,10 +57,17 @@ function checkFiles(files: Record<string, Uint8Array>, expected: string[], label
 
 const examples: ExampleId[] = ['EX1', 'EX2', 'EX3', 'EX4'];
 
+// The archives come from the editor's train, not from the 3D view: every example, the largest
+// among them, is exported from a page without WebGL, whose software drawing would hold the page for
+// the first frame of each. The largest example's first frame is the 3D view's suite's to check.
 describe('export in the page', () => {
+  before(async () => {
+    env = await startEnvironment({ webgl: false });
+  });
+  after(() => stopEnvironment(env));
+
   it('downloads an archive of every example in both formats, with one file per body as planned', async () => {
     const page = await openEditor(env.session, env.server.url, { storage: storage('en') });
-    page.setDefaultTimeout(20_000);
     // A body left as pieces (the solid library refused by the page's policy, say) would be told here.
     const dialogs: string[] = [];
     page.on('dialog', (d) => {
@@ -76,7 +79,7 @@ describe('export in the page', () => {
       for (const format of ['stl', 'dxf'] as const) {
         await watchProgress(page);
         const [download] = await Promise.all([
-          page.waitForEvent('download', { timeout: 30_000 }),
+          page.waitForEvent('download'),
           page.getByTestId(`action-export-${format}`).click(),
         ]);
         assert.equal(download.suggestedFilename(), 'Untitled.zip');
@@ -90,6 +93,15 @@ describe('export in the page', () => {
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });
+
+});
+
+// The parts tree that hides a part lies beside the 3D view.
+describe('export from the desktop program', () => {
+  before(async () => {
+    env = await startEnvironment();
+  });
+  after(() => stopEnvironment(env));
 
   it('on the desktop saves through the two native commands, and says so when saving fails or nothing is left to export', async () => {
     const page = await env.session.context.newPage();
@@ -123,8 +135,7 @@ describe('export in the page', () => {
     });
     for (const [key, value] of Object.entries(storage('pt', true))) await page.addInitScript(([k, v]) => localStorage.setItem(k, v), [key, value]);
     await page.goto(env.server.url);
-    await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 10_000 });
-    page.setDefaultTimeout(20_000);
+    await page.waitForSelector('html[data-editor-ready="true"]');
     const calls = () => page.evaluate(() => (window as unknown as { __calls: { name: string; args: Record<string, unknown> }[] }).__calls);
     const exportCalls = async () => (await calls()).filter((c) => c.name.includes('binary'));
 
@@ -140,7 +151,7 @@ describe('export in the page', () => {
     await page.evaluate(() => ((window as unknown as Record<string, unknown>).__saveAnswer = false));
     await page.getByTestId('action-export-dxf').click();
     await waitForText(page.getByTestId('action-export-dxf'), 'Exportar para DXF 3D');
-    await page.waitForFunction(() => !document.querySelector('[data-testid=export-progress]'), undefined, { timeout: 20_000 });
+    await page.waitForFunction(() => !document.querySelector('[data-testid=export-progress]'));
     assert.deepEqual(alerts, ['Falha ao exportar DXF.']);
 
     // With every part hidden and only visible parts exported, the user hears that nothing was written.
@@ -157,7 +168,5 @@ describe('export in the page', () => {
   });
 });
 
-async function waitForAlerts(alerts: string[], count: number) {
-  const deadline = Date.now() + 10_000;
-  while (alerts.length < count && Date.now() < deadline) await new Promise((r) => setTimeout(r, 25));
-}
+const waitForAlerts = (alerts: string[], count: number) =>
+  waitUntil(`${count} alerts (seen: ${JSON.stringify(alerts)})`, () => alerts.length >= count);

@@ -3,7 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { version } from '../package.json';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -28,7 +28,7 @@ type Counts = Awaited<ReturnType<typeof counts>>;
 
 /** Waits until the form shows these counts (the rest as they were). */
 async function expectCounts(page: Page, want: Partial<Counts>): Promise<Counts> {
-  const deadline = Date.now() + 10_000;
+  const deadline = Date.now() + waitLimitMs;
   for (;;) {
     const now = await counts(page);
     if (Object.entries(want).every(([k, v]) => now[k as keyof Counts] === v)) return now;
@@ -188,9 +188,9 @@ describe('the web menu bar', () => {
     const saveAs = await savedProject(page, () => menu(page, 'file', 'menu-file-save-as'));
     assert.equal(saveAs.name, 'Untitled.girx');
     for (const format of ['stl', 'dxf']) {
-      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), menu(page, 'file', 'menu-file-export', `menu-export-${format}`)]);
+      const [download] = await Promise.all([page.waitForEvent('download'), menu(page, 'file', 'menu-file-export', `menu-export-${format}`)]);
       assert.match(download.suggestedFilename(), /\.zip$/);
-      await page.getByTestId('export-progress').waitFor({ state: 'detached', timeout: 60_000 });
+      await page.getByTestId('export-progress').waitFor({ state: 'detached' });
     }
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'file', 'menu-file-open')]);
     assert.equal(chooser.isMultiple(), false);

@@ -3,6 +3,20 @@
 // The 3D view and export tests reuse it. Tests of the editor's forms run without WebGL: this machine
 // draws WebGL in software, a frame of the turning train costs hundreds of milliseconds there, and the
 // editor must keep working without its 3D view anyway.
+//
+// How a test waits. A test waits for the state it checks (a text shown, a frame drawn, a file
+// written, a call made), never for a length of time, and every wait has the same generous limit,
+// `waitLimitMs` (set GIRANDEL_E2E_WAIT_MS to change it): a busy 2-core machine may be ten times slower
+// than an idle one, and a limit is only there so that a broken page fails instead of hanging. Playwright's
+// own waits (actions, `waitFor`, `waitForFunction`) get that limit from the session, so pass no
+// `timeout` of your own. For a text use `waitForText`; for anything else `waitUntil(what, probe)`, which
+// polls `probe` until it returns something other than undefined or false and fails naming `what` and
+// what it last saw; the 3D view's states (a typed count shown, full resolution) are in sceneShots.ts.
+// A test of a fast path (a delay, two quick presses) does not race the machine: it controls the
+// page's clock (`openEditor(..., { clock: true })`, then `holdClock` and `page.clock.runFor`, or
+// `letPageTimePass` for a pause the page must see whole), or holds the fake shell's answer until it
+// has checked. The suites run through e2e/run.mjs, as many at once as the machine's cores and memory
+// hold.
 
 import { createReadStream } from 'node:fs';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
@@ -12,6 +26,9 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Locator, type Page } from 'playwright-core';
+
+/** The one limit of every wait: generous, since a limit only turns a hang into a failure. */
+export const waitLimitMs = Number(process.env.GIRANDEL_E2E_WAIT_MS) || 180_000;
 
 export const distDir = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', 'dist');
 export const chromiumPath = process.env.GIRANDEL_CHROMIUM ?? '/usr/bin/chromium';
@@ -97,7 +114,7 @@ export async function launchChromium({ webgl = true }: BrowserOptions = {}): Pro
     viewport: { width: 1280, height: 900 },
   });
   // Every step takes well under a second alone; the 3D view drawn in software slows a busy machine.
-  context.setDefaultTimeout(15_000);
+  context.setDefaultTimeout(waitLimitMs);
   return {
     context,
     webgl,
@@ -111,8 +128,12 @@ export async function launchChromium({ webgl = true }: BrowserOptions = {}): Pro
 export interface PageOptions {
   /** Page storage entries set before the page's script runs (the storage is emptied first). */
   storage?: Record<string, string>;
-  /** How long the editor may take to mount and the 3D view to draw its first frame: 30 s each. */
-  readyTimeoutMs?: { editor: number; scene: number };
+  /**
+   * Installs Playwright's clock before the page loads; time flows until the test calls `holdClock`,
+   * then moves only by `page.clock.runFor` (or again after `page.clock.resume`). The clock is the
+   * whole browser's, so give such a page a session of its own.
+   */
+  clock?: boolean;
 }
 
 const openedTabs = new WeakMap<BrowserSession, Page[]>();
@@ -136,26 +157,72 @@ export async function openEditor(session: BrowserSession, url: string, options: 
     localStorage.clear();
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, options.storage ?? {});
+  if (options.clock) await page.clock.install();
   await page.goto(url);
-  const ready = options.readyTimeoutMs ?? { editor: 30_000, scene: 30_000 };
   // The 3D view loads and builds right after the editor mounts, and in software WebGL that can hold
   // the page's thread for seconds while this wait polls.
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: ready.editor });
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: waitLimitMs });
   // Building the solids and the metallic look's environment can take seconds in software WebGL.
-  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: ready.scene });
+  if (session.webgl) await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: waitLimitMs });
   return page;
+}
+
+/** Stops the clock of a tab opened with `clock: true` about its present time: no timer runs until `runFor`. */
+export async function holdClock(page: Page): Promise<void> {
+  // The clock runs on while the test reads it, so it is stopped a little ahead; further ahead when
+  // a busy machine let that moment pass first.
+  for (let ahead = 20; ; ahead *= 4) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      return await page.clock.pauseAt(now + ahead);
+    } catch (error) {
+      if (!String(error).includes('to the past') || ahead > 60_000) throw error;
+    }
+  }
+}
+
+/**
+ * A pause of `ms` on the page's clock (installed before the page loaded): every timer due within it
+ * has run when this returns, however busy the machine; then time flows again.
+ */
+export async function letPageTimePass(page: Page, ms: number): Promise<void> {
+  await holdClock(page);
+  await page.clock.runFor(ms);
+  await page.clock.resume();
 }
 
 /** Errors the page raised that reached its top level; a test ends by asking that there are none. */
 export const pageErrors = (page: Page): string[] => errorsOf.get(page) ?? [];
 const errorsOf = new WeakMap<Page, string[]>();
 
+/**
+ * Polls `probe` until it returns something other than undefined or false, and returns that; fails
+ * after `timeout` naming `what` and the last thing the probe returned or threw.
+ */
+export async function waitUntil<T>(what: string, probe: () => Promise<T | undefined | false> | T | undefined | false,
+  timeout = waitLimitMs): Promise<T> {
+  const deadline = Date.now() + timeout;
+  let last: unknown;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined && value !== false) return value as T;
+      last = value;
+    } catch (error) {
+      last = error instanceof Error ? error.message.split('\n')[0] : error;
+    }
+    if (Date.now() > deadline) throw new Error(`waited ${Math.round(timeout / 1000)} s for ${what}; last saw ${JSON.stringify(last)}`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
 /** Waits until the locator's text (or input value) equals `expected`; fails with what it last saw. */
-export async function waitForText(locator: Locator, expected: string | RegExp, timeout = 15_000): Promise<void> {
+export async function waitForText(locator: Locator, expected: string | RegExp, timeout = waitLimitMs): Promise<void> {
   const deadline = Date.now() + timeout;
   let last = '';
   for (;;) {
     try {
+      // A short wait for the element itself: the loop's own deadline is the limit.
       last = await locator.evaluate((el) =>
         el instanceof HTMLInputElement || el instanceof HTMLSelectElement ? el.value : (el.textContent ?? ''),
       undefined, { timeout: 3_000 });
@@ -163,7 +230,7 @@ export async function waitForText(locator: Locator, expected: string | RegExp, t
     } catch {
       last = '(not found)';
     }
-    if (Date.now() > deadline) throw new Error(`expected ${String(expected)}, last saw ${JSON.stringify(last)}`);
+    if (Date.now() > deadline) throw new Error(`${locator.toString()}: expected ${String(expected)}, last saw ${JSON.stringify(last)}`);
     await new Promise((r) => setTimeout(r, 25));
   }
 }

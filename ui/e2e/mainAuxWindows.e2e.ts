@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import type { IncomingMessage, ServerResponse } from 'node:http';
 import { after, before, describe, it } from 'node:test';
 import type { BrowserContext, Page } from 'playwright-core';
-import { chooseLanguage, openPreferencesDialog, launchChromium, openEditor, pageErrors, startStaticServer, waitForText, type BrowserSession, type StaticServer } from './harness';
+import { chooseLanguage, openPreferencesDialog, launchChromium, openEditor, pageErrors, startStaticServer, waitForText, waitUntil, type BrowserSession, type StaticServer } from './harness';
 
 let manifestVersion = '1.2.4';
 let manifestRequests = 0;
@@ -25,7 +25,7 @@ let desktop: BrowserSession;
 
 /** Every page of the context checks for updates against the test's server. */
 async function pointUpdatesAtTestServer(context: BrowserContext): Promise<void> {
-  await context.addInitScript(`window.__GIRANDEL_UPDATE_SITE__ = { origin: ${JSON.stringify(server.url)}, timeoutMs: 2000 };`);
+  await context.addInitScript(`window.__GIRANDEL_UPDATE_SITE__ = { origin: ${JSON.stringify(server.url)}, timeoutMs: 10_000 };`);
 }
 
 before(async () => {
@@ -142,8 +142,8 @@ describe('web mode: the in-page dialogs', () => {
     const requests = manifestRequests;
     const page = await openEditor(web, server.url, { storage: { lang: 'en', 'girandel-ignored-update-version': '7.7.7' } });
     await page.waitForFunction(() => document.documentElement.dataset.editorReady === 'true');
-    for (let i = 0; i < 100 && manifestRequests === requests; i++) await page.waitForTimeout(50);
-    assert.ok(manifestRequests > requests, 'the start-up check asked');
+    await waitUntil('the start-up check to ask for the manifest', () => manifestRequests > requests);
+    // Nothing shows for the ignored version; a notice would come right after the answer.
     await page.waitForTimeout(300);
     assert.equal(await page.getByTestId('update-notice').count(), 0);
   });

@@ -86,12 +86,11 @@ const shellLog = (page: Page) => page.evaluate(() => (window as unknown as { __s
 const calls = async (page: Page, name: string) => (await shellLog(page)).calls.filter((c) => c.name === name);
 
 // Software WebGL on a loaded machine may draw a frame in half a second, and a recording waits for
-// frames; the waits are long, the recordings short.
-async function waitForCall(page: Page, name: string, count = 1, timeout = 120_000): Promise<Call[]> {
+// frames; the recordings are short, and the waits have the harness's generous limit.
+async function waitForCall(page: Page, name: string, count = 1): Promise<Call[]> {
   await page.waitForFunction(
     ({ name, count }) => (window as unknown as { __shellLog: ShellLog }).__shellLog.calls.filter((c) => c.name === name).length >= count,
     { name, count },
-    { timeout },
   );
   return calls(page, name);
 }
@@ -102,10 +101,7 @@ async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; al
   const preferences = JSON.stringify({ ...JSON.parse(preferencesRecord()), gearAppearance: 'solid', showPartsTree: false });
   const page = await openEditor(env.session, `${env.server.url}${query}`, {
     storage: { lang, 'girandel.stageEditorPreferences.v1': preferences },
-    // The page recorded here draws in software; on a busy machine its first frame comes late.
-    readyTimeoutMs: { editor: 60_000, scene: 120_000 },
   });
-  page.setDefaultTimeout(60_000);
   // Wider than the compact layout, whose results drawer lies over the bottom of the view.
   await page.setViewportSize({ width: 1100, height: 650 });
   // Every text the recording badge showed, and whether the guide frame was there with it.
@@ -153,13 +149,13 @@ async function saveVideo(main: Page, choice: WindowChoice): Promise<void> {
     };
   }, scope);
   await popup.goto(`${env.server.url}#popup=save-video&busScope=${scope}`);
-  const state = (await (await popup.waitForFunction(() => (window as unknown as { __videoState?: unknown }).__videoState, undefined, { timeout: 60_000 })).jsonValue()) as {
+  const state = (await (await popup.waitForFunction(() => (window as unknown as { __videoState?: unknown }).__videoState)).jsonValue()) as {
     request: { durationSeconds: number };
   };
   // Shown: the fields hold the state's request before anything is chosen.
-  await waitForText(popup.locator('#save-video-duration'), String(state.request.durationSeconds), 60_000);
+  await waitForText(popup.locator('#save-video-duration'), String(state.request.durationSeconds));
   await popup.locator('#save-video-format').selectOption('avi');
-  await waitForText(popup.locator('#save-video-encoder option').last(), 'x264vfw - H.264/MPEG-4 AVC codec (x264)', 60_000);
+  await waitForText(popup.locator('#save-video-encoder option').last(), 'x264vfw - H.264/MPEG-4 AVC codec (x264)');
   if (choice.encoder) await popup.locator('#save-video-encoder').selectOption(choice.encoder);
   await popup.locator('#save-video-format').selectOption(choice.format);
   await popup.locator('#save-video-duration').fill(choice.duration);

@@ -23,25 +23,30 @@ interface Seen {
 
 /**
  * The save-video page of a bus scope, with a fake shell and a stand-in of the main page that records
- * what the page posts and answers its request with `state` (none: no answer).
+ * what the page posts and answers its request with `state` (none: no answer). With `holdConfigure`,
+ * the fake's answers to the encoder settings wait until `answerConfigure`.
  */
-async function openSaveVideo(lang: 'en' | 'pt', state: Record<string, unknown> | null, configureDelayMs = 0): Promise<Page> {
+async function openSaveVideo(lang: 'en' | 'pt', state: Record<string, unknown> | null, holdConfigure = false): Promise<Page> {
   const page = await env.session.context.newPage();
   const scope = `e2e${Math.random().toString(36).slice(2)}`;
   await page.addInitScript(
-    ({ lang, state, scope, configureDelayMs }) => {
+    ({ lang, state, scope, holdConfigure }) => {
       localStorage.clear();
       localStorage.setItem('lang', lang);
       const seen = { bus: [] as Record<string, unknown>[], calls: [] as { name: string; args: unknown }[] };
       (window as unknown as { __seen: typeof seen }).__seen = seen;
+      const held: (() => void)[] = [];
+      (window as unknown as { __heldConfigure: typeof held }).__heldConfigure = held;
       (window as unknown as { __GIRANDEL_SHELL__: unknown }).__GIRANDEL_SHELL__ = {
         invoke(name: string, args: unknown) {
           seen.calls.push({ name, args });
           if (name === 'configure_video_avi_encoder') {
             const encoder = (args as { encoder: string }).encoder;
-            return new Promise((resolve, reject) =>
-              setTimeout(() => (encoder === 'x264vfw' ? reject('Could not show the x264vfw settings.') : resolve(true)), configureDelayMs),
-            );
+            // No named function in here: the test runner's transform would name it with a helper the page lacks.
+            return new Promise((resolve, reject) => {
+              held.push(() => (encoder === 'x264vfw' ? reject('Could not show the x264vfw settings.') : resolve(true)));
+              if (!holdConfigure) held.splice(0).forEach((f) => f());
+            });
           }
           if (name === 'get_installer_selected_language') return Promise.resolve(null);
           return Promise.resolve(true);
@@ -53,11 +58,22 @@ async function openSaveVideo(lang: 'en' | 'pt', state: Record<string, unknown> |
         if (event.data?.type === 'video.request' && state) main.postMessage({ type: 'video.state', state });
       };
     },
-    { lang, state, scope, configureDelayMs },
+    { lang, state, scope, holdConfigure },
   );
   await page.goto(`${env.server.url}#popup=save-video&busScope=${scope}`);
   await page.getByTestId('save-video-window').waitFor();
   return page;
+}
+
+/** Answers the held calls for the encoder settings, once there is one. */
+async function answerConfigure(page: Page): Promise<void> {
+  await page.waitForFunction(() => (window as unknown as { __heldConfigure: unknown[] }).__heldConfigure.length > 0);
+  // In a task of its own: an answer may raise an alert, which would hold this evaluation open.
+  await page.evaluate(() => {
+    setTimeout(() => {
+      for (const answer of (window as unknown as { __heldConfigure: (() => void)[] }).__heldConfigure.splice(0)) answer();
+    });
+  });
 }
 
 const seen = (page: Page) => page.evaluate(() => (window as unknown as { __seen: Seen }).__seen);
@@ -171,18 +187,21 @@ describe('save-video window', () => {
   });
 
   it('opens one settings dialog for two quick presses, and shows a failing one with the native text', async () => {
-    const page = await openSaveVideo('en', { lang: 'en', request: { format: 'avi' }, encoders: [msvc, x264] }, 300);
+    // The fake holds its answer until the test has checked: however slow the machine, the second
+    // press comes while the first dialog is open.
+    const page = await openSaveVideo('en', { lang: 'en', request: { format: 'avi' }, encoders: [msvc, x264] }, true);
     await waitForText(page.locator('#save-video-format'), 'avi');
     const configure = page.getByTestId('save-video-configure');
     await configure.click();
     await configure.click({ force: true });
     assert.equal(await configure.isDisabled(), true);
+    await answerConfigure(page);
     await page.waitForFunction(() => !(document.querySelector('[data-testid=save-video-configure]') as HTMLButtonElement).disabled);
     let calls = (await seen(page)).calls.filter((c) => c.name === 'configure_video_avi_encoder');
     assert.deepEqual(calls, [{ name: 'configure_video_avi_encoder', args: { encoder: 'msvc' } }]);
 
     await page.locator('#save-video-encoder').selectOption('x264vfw');
-    const [dialog] = await Promise.all([page.waitForEvent('dialog'), configure.click()]);
+    const [dialog] = await Promise.all([page.waitForEvent('dialog'), configure.click().then(() => answerConfigure(page))]);
     assert.equal(dialog.message(), 'Could not open encoder settings.\nCould not show the x264vfw settings.');
     await dialog.dismiss();
     calls = (await seen(page)).calls.filter((c) => c.name === 'configure_video_avi_encoder');

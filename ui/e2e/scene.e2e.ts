@@ -6,14 +6,15 @@ import type { Page } from 'playwright-core';
 import { builtInExamples } from '../src/editor/examples';
 import { planetColour, ringColour, sunColour } from '../src/sceneLogic/palette';
 import { sceneBackground } from '../src/scene/useSceneTheme';
-import { chooseExample, choosePreferences, openEditor, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, choosePreferences, openEditor, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, waitUntil, type E2EEnvironment } from './harness';
 import { encodePng } from './pngWrite';
 import type { RgbaImage } from './png';
-import { colourSpread, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences } from './sceneShots';
+import { colourSpread, countWorkerBuilds, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences, waitForFullResolution, waitForView } from './sceneShots';
 
 let env: E2EEnvironment;
 before(async () => {
   env = await startEnvironment();
+  await countWorkerBuilds(env.session.context);
 });
 after(() => stopEnvironment(env));
 
@@ -30,12 +31,8 @@ function keep(name: string, img: RgbaImage) {
 async function openScene(look: 'solid' | 'metallic', showPartsTree = false): Promise<Page> {
   const page = await openEditor(env.session, env.server.url, {
     storage: { lang: 'en', 'girandel.stageEditorPreferences.v1': scenePreferences(look, showPartsTree) },
-    // Beside the other browser suites, software WebGL takes seconds for the first frame of a large train.
-    readyTimeoutMs: { editor: 60_000, scene: 120_000 },
   });
   await page.setViewportSize({ width: 1280, height: 720 });
-  // Software WebGL on a busy machine draws a large train in a few hundred milliseconds a frame.
-  page.setDefaultTimeout(60_000);
   await sceneShot(page);
   return page;
 }
@@ -50,7 +47,11 @@ const trains = [
 ];
 
 async function showTrain(page: Page, button: number | null): Promise<RgbaImage> {
-  if (button !== null) await chooseExample(page, button, { dispatch: true });
+  if (button !== null) {
+    await chooseExample(page, button, { dispatch: true });
+    // A large train's parts are built in workers, and the view shows the last train until they answer.
+    await waitForView(page);
+  }
   await page.getByTestId('action-front-view').dispatchEvent('click');
   return sceneShot(page);
 }
@@ -104,22 +105,22 @@ describe('3D view in the editor', () => {
     // The view keeps its drawing to a share of the clock: in software frames may come a second apart.
     const first = await sceneShot(page);
     let moved = false;
-    for (const deadline = Date.now() + 10_000; !moved && Date.now() < deadline; ) {
+    for (const deadline = Date.now() + waitLimitMs; !moved && Date.now() < deadline; ) {
       await page.waitForTimeout(300);
       moved = differingPixels(first, await sceneShot(page)) > 500;
     }
-    assert.ok(moved, 'the turning train drew the same frame for ten seconds');
+    assert.ok(moved, `the turning train drew the same frame for ${waitLimitMs / 1000} s`);
 
     // Sun 20 with planet 20 and ring 80 cannot be assembled.
     const stillAfter = async (count: string) => {
       await page.getByTestId('sun-1').fill(count);
-      await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /, 15_000);
-      // The last frames of the change may still come, and a still picture is drawn sharp after two
-      // seconds; then the picture holds.
-      await page.waitForTimeout(2500);
+      await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /);
+      // The last frames of the change may still come, and a still picture is drawn sharp a moment
+      // after it stops; then the picture holds over a second and more.
+      await waitForFullResolution(page);
       let still = await sceneShot(page);
       let changed = Infinity;
-      for (const deadline = Date.now() + 10_000; changed > 0 && Date.now() < deadline; ) {
+      for (const deadline = Date.now() + waitLimitMs; changed > 0 && Date.now() < deadline; ) {
         await page.waitForTimeout(1200);
         const stillLater = await sceneShot(page);
         changed = differingPixels(still, stillLater, 0);
@@ -134,7 +135,7 @@ describe('3D view in the editor', () => {
     // had turned: stopped again after turning a while, the train stands exactly as before.
     await page.getByTestId('sun-1').fill('24');
     await waitForText(page.getByTestId('sun-1'), '24');
-    await page.waitForTimeout(2000);
+    await waitUntil('the train to turn again', async () => differingPixels(still, await sceneShot(page)) > 500);
     assert.equal(differingPixels(still, await stillAfter('20'), 0), 0, 'the stopped train stood otherwise than the first time');
     assert.deepEqual(pageErrors(page), []);
     await page.close();
@@ -190,7 +191,7 @@ describe('3D view in the editor', () => {
     // Both are preferences, kept in the page storage for the next start.
     await choosePreferences(page, [['others', 'prefs-cameraProjection-perspective']]);
     await page.reload();
-    await page.waitForSelector('canvas[data-scene-ready="true"]', { timeout: 30_000 });
+    await page.waitForSelector('canvas[data-scene-ready="true"]');
     await openPreferencesDialog(page);
     await page.getByTestId('prefs-tab-others').click();
     assert.equal(await page.getByTestId('prefs-cameraProjection-perspective').isChecked(), true);

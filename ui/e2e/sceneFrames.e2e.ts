@@ -4,15 +4,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, type E2EEnvironment } from './harness';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitLimitMs, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 let page: Page;
 before(async () => {
   env = await startEnvironment();
-  // Its first frame is drawn in software beside the other browser suites; on a busy machine it comes late.
-  page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' }, readyTimeoutMs: { editor: 60_000, scene: 120_000 } });
-  page.setDefaultTimeout(30_000);
+  page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
   await page.evaluate(() => {
     const canvas = document.querySelector('canvas[data-scene-ready="true"]') as HTMLCanvasElement;
     const gl = (canvas.getContext('webgl2') ?? canvas.getContext('webgl')) as WebGLRenderingContext;
@@ -39,13 +37,14 @@ const drawsOver = (ms: number) =>
   }, ms);
 
 /** Waits for a stretch of `ms` without a draw (the last frames of a change may still come). */
-async function stillFor(ms: number, within: number): Promise<boolean> {
+async function stillFor(ms: number, within = waitLimitMs): Promise<boolean> {
   const deadline = Date.now() + within;
   while (Date.now() < deadline) if ((await drawsOver(ms)) === 0) return true;
   return false;
 }
 
-async function drawsWithin(within: number): Promise<boolean> {
+/** Waits for a draw; slow software frames may come seconds apart on a busy machine. */
+async function drawsWithin(within = waitLimitMs): Promise<boolean> {
   const deadline = Date.now() + within;
   while (Date.now() < deadline) if ((await drawsOver(500)) > 0) return true;
   return false;
@@ -53,16 +52,17 @@ async function drawsWithin(within: number): Promise<boolean> {
 
 describe('the 3D view draws only while something moves', () => {
   it('keeps drawing the turning default train', async () => {
-    // Slow software frames may come a second apart; two seconds hold at least one.
-    assert.ok((await drawsOver(2500)) > 0, 'no frame drawn while the train turns');
+    assert.ok(await drawsWithin(), 'no frame drawn while the train turns');
+    // Not a last frame of the start: the view keeps drawing.
+    assert.ok(await drawsWithin(), 'the view stopped drawing the turning train');
   });
 
   it('draws nothing once the train cannot turn, and draws again when it can', async () => {
     // One known speed of two: the speeds are unknown and nothing turns.
     await page.getByTestId('remove-speed-2').click();
-    assert.ok(await stillFor(2500, 20_000), 'the view kept drawing a train that cannot turn');
+    assert.ok(await stillFor(2500), 'the view kept drawing a train that cannot turn');
     await page.keyboard.press('Control+z');
-    assert.ok(await drawsWithin(15_000), 'the view did not draw again once the train could turn');
+    assert.ok(await drawsWithin(), 'the view did not draw again once the train could turn');
   });
 
   it('draws nothing while the page is hidden and resumes when it shows again', async () => {
@@ -72,9 +72,9 @@ describe('the 3D view draws only while something moves', () => {
       page.evaluate(`Object.defineProperty(document, 'visibilityState', { configurable: true, get() { return '${hidden ? 'hidden' : 'visible'}'; } });
         document.dispatchEvent(new Event('visibilitychange'));`);
     await setHidden(true);
-    assert.ok(await stillFor(2500, 20_000), 'the view kept drawing on a hidden page');
+    assert.ok(await stillFor(2500), 'the view kept drawing on a hidden page');
     await setHidden(false);
-    assert.ok(await drawsWithin(15_000), 'the view did not draw again once the page showed');
+    assert.ok(await drawsWithin(), 'the view did not draw again once the page showed');
     assert.deepEqual(pageErrors(page), []);
   });
 });

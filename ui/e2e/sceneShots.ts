@@ -4,7 +4,7 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
 import { decodePng, type RgbaImage } from './png';
-import { preferencesRecord } from './harness';
+import { preferencesRecord, waitLimitMs } from './harness';
 
 export const sceneCanvas = 'canvas[data-scene-ready="true"]';
 
@@ -49,12 +49,25 @@ export async function countWorkerBuilds(context: BrowserContext): Promise<void> 
 export async function waitForView(page: Page): Promise<void> {
   await page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), typedCommitDelayMs + 200);
   await frames(page, 2);
-  const deadline = Date.now() + 60_000;
+  const deadline = Date.now() + waitLimitMs;
   while (await page.evaluate(() => (window as unknown as { workersWaiting: () => number }).workersWaiting()) > 0) {
-    if (Date.now() > deadline) throw new Error('a worker never answered');
+    if (Date.now() > deadline) throw new Error(`a worker did not answer in ${waitLimitMs / 1000} s`);
     await frames(page, 1);
   }
   await frames(page, 10);
+}
+
+/**
+ * Until the canvas draws at its full resolution: a still picture is drawn sharp a moment after it
+ * stops (later on a busy page), while a turning train may draw at a lower one.
+ */
+export async function waitForFullResolution(page: Page): Promise<void> {
+  await page.waitForFunction((selector) => {
+    const canvas = document.querySelector<HTMLCanvasElement>(selector);
+    if (!canvas) return false;
+    const ratio = Math.min(2, Math.max(1, window.devicePixelRatio));
+    return canvas.width >= Math.floor(canvas.getBoundingClientRect().width * ratio) - 1;
+  }, sceneCanvas);
 }
 
 /**
@@ -67,7 +80,7 @@ export async function waitForView(page: Page): Promise<void> {
  * always paints an opaque background, so a read with a transparent pixel is taken again.
  */
 export async function sceneShot(page: Page): Promise<RgbaImage> {
-  await page.locator(sceneCanvas).waitFor({ timeout: 10_000 });
+  await page.locator(sceneCanvas).waitFor();
   for (let attempt = 1; ; attempt++) {
     await frames(page, 1);
     const img = decodePng(new Uint8Array(Buffer.from(await canvasPng(page), 'base64')));

@@ -15,14 +15,13 @@ async function typeCount(field: Locator, text: string) {
   await field.selectText();
   await field.page().keyboard.type(text);
   await field.press('Enter');
-  await waitForText(field, text, 30_000);
+  await waitForText(field, text);
 }
 
 describe('solids built in the worker', () => {
   it('load the worker in the page only for a large change, and the view follows the changes', async () => {
     const page = await openEditor(env.session, env.server.url, { storage: { lang: 'en' } });
     await page.setViewportSize({ width: 1280, height: 720 });
-    page.setDefaultTimeout(30_000);
     const ring = page.getByTestId('ring-1');
     const initial = await ring.inputValue();
     const workerLoaded = () => page.evaluate(() => performance.getEntriesByType('resource').some((e) => /solidsWorker[^/]*\.js$/.test(e.name)));

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { holdClock, launchChromium, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type BrowserSession, type E2EEnvironment } from './harness';
+import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -15,22 +16,37 @@ const text = (page: Page, id: string) => page.getByTestId(id).evaluate((el) => e
 
 describe('stage forms', () => {
   it('commits a typed tooth count only 500 ms after the last key, and the results follow then', async () => {
-    const page = await english();
+    // The page's clock moves only when the test moves it, so a slow machine cannot run the delay out
+    // between two checks; the clock is the browser's, hence a browser of its own.
+    const session = await launchChromium({ webgl: false });
+    try {
+      await typeWithHeldClock(session);
+    } finally {
+      await session.close();
+    }
+  });
+
+  async function typeWithHeldClock(session: BrowserSession) {
+    const page = await openEditor(session, env.server.url, { storage: { lang: 'en' }, clock: true });
     await waitForText(speed(page, 'omega_b1'), '2.0 rpm');
+    await holdClock(page);
     const sun = page.getByTestId('sun-1');
     await sun.fill('');
-    await sun.pressSequentially('20', { delay: 30 });
-    const typedAt = Date.now();
-    // Within the delay the field shows the typed text and the results are unchanged.
+    await sun.pressSequentially('2');
+    await page.clock.runFor(typedCommitDelayMs - 100);
+    await sun.pressSequentially('0');
+    // Within the delay after the last key the field shows the typed text and the results are unchanged.
+    await page.clock.runFor(typedCommitDelayMs - 1);
     assert.equal(await sun.inputValue(), '20');
-    assert.equal(await speed(page, 'omega_b1').textContent(), '2.0 rpm');
+    assert.equal(await speed(page, 'omega_b1').textContent(), '2.0 rpm', 'results changed before the typing delay ran out');
     // Sun 20 with planet 20 and ring 80 cannot be assembled: the message shows once the delay ran out.
-    await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /, 3000);
-    assert.ok(Date.now() - typedAt >= 400, 'results changed before the typing delay ran out');
+    await page.clock.runFor(1);
+    await page.clock.resume();
+    await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /);
     assert.equal(await page.getByTestId('result-none').textContent(), 'No results');
     await sun.fill('');
     await sun.pressSequentially('40');
-    await waitForText(speed(page, 'omega_b1'), '2.0 rpm', 3000);
+    await waitForText(speed(page, 'omega_b1'), '2.0 rpm');
     // An out-of-range count is held at the limits the form shows.
     assert.equal(await sun.getAttribute('aria-valuemax'), '400');
     await sun.fill('');
@@ -38,7 +54,7 @@ describe('stage forms', () => {
     await sun.blur();
     await waitForText(sun, '6');
     assert.deepEqual(pageErrors(page), []);
-  });
+  }
 
   it('removes the sun and the ring and brings them back with their former counts', async () => {
     const page = await english();

@@ -1,11 +1,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { letPageTimePass, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
   env = await startEnvironment({ webgl: false });
+  // The page's timers run on a clock the tests can move: a pause of theirs is one the page sees.
+  await env.session.context.clock.install();
 });
 after(() => stopEnvironment(env));
 
@@ -13,10 +15,14 @@ type Lang = 'en' | 'pt';
 const open = (lang: Lang) => openEditor(env.session, env.server.url, { storage: { lang } });
 const speedCard = (page: Page, id: string) => page.getByTestId(`result-speed-${id}`).locator('.editor-speed-card-value');
 
-/** Replaces the field's text key by key, as a person does, with `pause` ms between the keys. */
+/** Replaces the field's text key by key, as a person does, with `pause` ms of the page's time after each key. */
 async function typeOver(field: Locator, text: string, pause = 0) {
   await field.selectText();
-  await field.page().keyboard.type(text, { delay: pause });
+  if (!pause) return field.page().keyboard.type(text);
+  for (const key of text) {
+    await field.page().keyboard.type(key);
+    await letPageTimePass(field.page(), pause);
+  }
 }
 
 // Longer than the 500 ms after which a typed number commits.
@@ -31,8 +37,7 @@ describe('typing in the forms', () => {
 
       // A pause after "3" commits 3, held at 6; the field keeps "3", so the "2" makes 32, not 62.
       const sun = page.getByTestId('sun-1');
-      await typeOver(sun, '3');
-      await page.waitForTimeout(slowly);
+      await typeOver(sun, '3', slowly);
       assert.equal(await sun.inputValue(), '3');
       await page.keyboard.type('2');
       await sun.blur();

@@ -88,10 +88,10 @@ function probe(bytes: Uint8Array, name: string): { duration: string; frames: num
  * recording with zeros where its Segment should begin (byte 36, right after the EBML header), which no
  * reader takes; such a take says nothing about the patch, so it is recorded again.
  */
-async function readableRecording(mimeType: string, codec: string, timeslice: number | undefined) {
-  const name = `before-${codec}-${timeslice ?? 0}.webm`;
+async function readableRecording(mimeType: string, codec: string, timeslice: number | undefined, ms: number) {
+  const name = `before-${codec}-${timeslice ?? 0}-${ms}.webm`;
   for (let attempt = 1; ; attempt++) {
-    const input = new Uint8Array((await record(mimeType, 1200, timeslice)).bytes);
+    const input = new Uint8Array((await record(mimeType, ms, timeslice)).bytes);
     try {
       return { input, before: probe(input, name) };
     } catch (error) {
@@ -101,6 +101,26 @@ async function readableRecording(mimeType: string, codec: string, timeslice: num
   }
 }
 
+// The checks need a recording of more than ten frames. A busy machine draws and encodes fewer frames
+// a second than the 30 asked for, so a short take may hold too few; the frames are counted in the
+// recorder's own file, and a longer take is asked for until it holds enough. None of these lengths
+// is the 2.5 s the patch writes.
+const minFrames = 11;
+const takeLengthsMs = [1200, 3600, 8000];
+
+async function recordingOfEnoughFrames(mimeType: string, codec: string, timeslice: number | undefined) {
+  let take: Awaited<ReturnType<typeof readableRecording>> | undefined;
+  for (const ms of takeLengthsMs) {
+    take = await readableRecording(mimeType, codec, timeslice, ms);
+    if (take.before.frames >= minFrames) return take;
+    console.log(`# ${codec}: a take of ${ms} ms holds ${take.before.frames} frames, fewer than ${minFrames}; recording longer`);
+  }
+  const { frames } = take!.before;
+  assert.fail(frames === 0
+    ? `this machine could not record at all: ${takeLengthsMs.at(-1)} ms of ${codec} hold no frame`
+    : `this machine recorded only ${frames} frames in ${takeLengthsMs.at(-1)} ms of ${codec}, fewer than the ${minFrames} the checks need`);
+}
+
 describe('patchWebmDuration on recordings of headless Chromium', () => {
   for (const { mimeType, codec, timeslice } of [
     { mimeType: 'video/webm;codecs=vp8', codec: 'vp8', timeslice: undefined },
@@ -108,7 +128,7 @@ describe('patchWebmDuration on recordings of headless Chromium', () => {
     { mimeType: 'video/webm;codecs=vp8', codec: 'vp8', timeslice: 250 },
   ]) {
     it(`gives a ${codec} recording${timeslice ? ' made in slices' : ''} the requested length, changing nothing else`, async () => {
-      const { input, before } = await readableRecording(mimeType, codec, timeslice);
+      const { input, before } = await recordingOfEnoughFrames(mimeType, codec, timeslice);
       // Whatever the recorder wrote or ffprobe estimates, it is not the length asked for.
       assert.notEqual(Number(before.duration), 2.5);
       assert.equal(before.codec, codec);
@@ -123,7 +143,7 @@ describe('patchWebmDuration on recordings of headless Chromium', () => {
       assert.equal(Number(after.duration), 2.5);
       assert.equal(after.codec, codec);
       assert.equal(after.frames, before.frames);
-      assert.ok(after.frames > 10, `only ${after.frames} frames recorded`);
+      assert.ok(after.frames >= minFrames, `only ${after.frames} frames recorded`);
 
       // Patched again, the Duration now present is overwritten in place.
       const again = patchWebmDuration(patched, 1234);
