@@ -46,7 +46,7 @@ const countOf = (page: Page, pattern: string) =>
   }, pattern);
 
 const download = async (page: Page, start: () => Promise<unknown>) => {
-  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), start()]);
+  const [file] = await Promise.all([page.waitForEvent('download'), start()]);
   return { name: file.suggestedFilename(), text: await readFile(await file.path(), 'utf8') };
 };
 
@@ -143,7 +143,7 @@ describe('menus, drop-down and tooltips over the floating panels', () => {
 
     const stl = await download(page, () => menu('file', 'menu-file-export', 'menu-export-stl'));
     assert.match(stl.name, /\.zip$/);
-    await page.getByTestId('export-progress').waitFor({ state: 'detached', timeout: 60_000 });
+    await page.getByTestId('export-progress').waitFor({ state: 'detached' });
 
     await menu('file', 'menu-file-examples', 'menu-example-2');
     await waitForCount(page, '^stage-\\d+$', 3);

@@ -27,7 +27,7 @@ async function openThroughMenu(page: Page, name: string, text: string): Promise<
 
 /** The next alert's text, answered. */
 const nextAlert = (page: Page) =>
-  page.waitForEvent('dialog', { timeout: 60_000 }).then(async (d) => {
+  page.waitForEvent('dialog').then(async (d) => {
     const message = d.message();
     await d.dismiss();
     return message;
@@ -80,7 +80,7 @@ describe('a project file whose tooth counts are rewritten on reading', () => {
     assert.equal(await page.title(), 'clean.girx - Girandel');
     await page.getByTestId('action-new').click();
     // New has run (the title lost the path) without asking.
-    await page.waitForFunction(() => document.title === 'Untitled - Girandel', undefined, { timeout: 15_000 });
+    await page.waitForFunction(() => document.title === 'Untitled - Girandel');
     assert.equal(await page.getByTestId('unsaved-dialog').count(), 0);
 
     file.data.stages[0].annulusZ = 500;
@@ -110,7 +110,7 @@ describe('a chain that cannot stand between its sun and ring', () => {
     );
     await ring.fill('84');
     await ring.press('Enter');
-    await page.getByTestId('result-error').waitFor({ state: 'detached', timeout: 15_000 });
+    await page.getByTestId('result-error').waitFor({ state: 'detached' });
     await waitForText(page.getByTestId('result-speed-omega_p1_2').locator('.editor-speed-card-label'), 'Planet 2');
     assert.deepEqual(pageErrors(page), []);
   });

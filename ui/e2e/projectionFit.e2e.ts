@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { ElementHandle, Page } from 'playwright-core';
 import { sceneBackground } from '../src/scene/useSceneTheme';
-import { chooseExample, choosePreferences, openEditor, pageErrors, startEnvironment, stopEnvironment, type E2EEnvironment } from './harness';
+import { choosePreferences, openEditor, pageErrors, startEnvironment, stopEnvironment, type E2EEnvironment } from './harness';
 import { drawnBounds, frames, sceneCanvas, sceneShot, scenePreferences } from './sceneShots';
 
 let env: E2EEnvironment;
@@ -56,14 +56,17 @@ describe('a change of projection', () => {
   it('through the preferences, Undo and Redo ends with the camera fitted', async () => {
     const page = await openEditor(env.session, env.server.url, {
       storage: { lang: 'en', 'girandel.stageEditorPreferences.v1': scenePreferences('solid') },
-      readyTimeoutMs: { editor: 60_000, scene: 120_000 },
     });
     await page.setViewportSize({ width: 1280, height: 720 });
-    page.setDefaultTimeout(60_000);
     // Three stages side by side, the shape whose framing depends on the canvas's width; stopped (one
-    // known speed less) so that two pictures differ only by the camera.
-    await chooseExample(page, 3, { dispatch: true });
+    // known speed less, and none for the added stages) so that two pictures differ only by the camera.
+    // The default train's stages keep the software-drawn frames small: the largest example's first
+    // frame is drawn in the scene suite only.
     await page.getByTestId('remove-speed-1').dispatchEvent('click');
+    for (const stage of [2, 3]) {
+      await page.getByTestId('action-add-planetary').dispatchEvent('click');
+      await page.getByTestId(`stage-${stage}`).waitFor();
+    }
     await page.waitForSelector(sceneCanvas);
 
     let old = await page.locator('canvas').elementHandle();
