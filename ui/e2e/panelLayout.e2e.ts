@@ -12,6 +12,8 @@ after(() => stopEnvironment(env));
 async function open(lang: 'en' | 'pt', width: number, height: number): Promise<Page> {
   const page = await openEditor(env.session, env.server.url, { storage: { lang } });
   await page.setViewportSize({ width, height });
+  // The layout follows the new width a render after the media query's change.
+  await page.waitForFunction((compact) => !!document.querySelector('[data-testid="input-drawer"]') === compact, width <= 900);
   return page;
 }
 
