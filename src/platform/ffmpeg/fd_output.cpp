@@ -14,7 +14,9 @@ namespace girandel::platform::ffmpeg {
 
 namespace {
 
-constexpr int kBufferSize = 256 * 1024;
+// FFmpeg's own buffer for a file it opens: a recording's frames reach the disk as they did when
+// the writers opened the file by name, a few frames at a time, and not after a quarter of a MiB.
+constexpr int kBufferSize = 32 * 1024;
 
 int write_to_fd(void* opaque, uint8_t* data, int size) {
   const int fd = *static_cast<int*>(opaque);
