@@ -897,6 +897,31 @@ def click_page(ctx, window, px, py):
     time.sleep(0.4)
 
 
+def click_page_until_it_changes(ctx, window, px, py, what):
+    """Clicks (px, py) of the window's page until the page shows a change there: a click that
+    arrives while a busy window is still drawing is lost, and clicking a tab or a choice again is
+    harmless."""
+    shot = os.path.join(ctx.out_dir, "click-before.png")
+    ctx.display.run(["import", "-window", window[0], shot])
+    after = os.path.join(ctx.out_dir, "click-after.png")
+
+    def changed():
+        ctx.display.run(["import", "-window", window[0], after])
+        return differs(shot, after)
+
+    def clicked():
+        click_page(ctx, window, px, py)
+        return poll(changed, 5)
+    wait_for(clicked, 60, what)
+
+
+def choose_english_in_preferences(ctx, prefs):
+    """The window's layout is fixed: the language tab, its first choice (English), then Ok."""
+    click_page_until_it_changes(ctx, prefs, 262, 24, "the preferences' language tab")
+    click_page_until_it_changes(ctx, prefs, 38, 77, "English chosen on the language tab")
+    click_page(ctx, prefs, 311, 379)
+
+
 def client_origin(ctx, window_id):
     out = ctx.display.run(["xwininfo", "-id", window_id]).stdout
     value = lambda key: int(out.split(key, 1)[1].split()[0])
@@ -1007,10 +1032,7 @@ def test_choices_in_aux_windows_reach_the_main_window(ctx):
     # Preferences: English on the language tab, then Ok; the main window's menu follows.
     prefs = open_from_menu(ctx, main, "Preferências")
     wait_page_drawn(ctx, prefs[0])
-    # The window's layout is fixed: the language tab, its first choice (English), then Ok.
-    click_page(ctx, prefs[0], 262, 24)
-    click_page(ctx, prefs[0], 38, 77)
-    click_page(ctx, prefs[0], 311, 379)
+    choose_english_in_preferences(ctx, prefs[0])
     wait_for(lambda: not ctx.display.titled(lambda t: t == "Preferências"), 10, "Ok to close the preferences window")
     wait_for(lambda: (program.menu_part("main") or "").startswith("\n_File\n"), 10,
              "the main window's menu in English")

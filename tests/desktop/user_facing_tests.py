@@ -366,9 +366,7 @@ def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
     h.check(program.process.poll() is None, f"the program ended ({program.process.poll()}) on the main window's close")
     h.check(window_present(ctx, prefs[0]) and window_present(ctx, main[0]), f"windows {ctx.display.windows()}")
     # Its choices still reach the main window: English on the language tab, then Ok.
-    h.click_page(ctx, prefs, 262, 24)
-    h.click_page(ctx, prefs, 38, 77)
-    h.click_page(ctx, prefs, 311, 379)
+    h.choose_english_in_preferences(ctx, prefs)
     h.wait_for(lambda: not window_present(ctx, prefs[0]), 10, "Ok to close the preferences window")
     h.wait_for(lambda: (program.menu_part("main") or "").startswith("\n_File\n"), 10,
                "the main window's menu in English")
