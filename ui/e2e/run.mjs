@@ -32,22 +32,23 @@ const suites = process.argv.length > 2
 console.log(`# browser suites: ${suites.length}, ${concurrency} at once (${cores} cores, ${(free / gib).toFixed(1)} GiB free)`);
 
 const reportDir = mkdtempSync(join(tmpdir(), 'girandel-e2e-report-'));
-const summary = join(reportDir, 'spec.txt');
+const summary = join(reportDir, 'summary.txt');
 const child = spawn(process.execPath, [
   '--import', 'tsx', '--test', `--test-concurrency=${concurrency}`,
   // No single test takes near this; a page that hangs fails here instead of holding the run.
   '--test-timeout=1200000',
   '--test-reporter=tap', '--test-reporter-destination=stdout',
+  // Node's human-readable reporter ends with the list of failing tests, which is told again below.
   '--test-reporter=spec', `--test-reporter-destination=${summary}`,
   ...suites,
 ], { cwd: uiDir, stdio: 'inherit' });
 
 const code = await new Promise((done) => child.on('close', (c, signal) => done(c ?? (signal ? 1 : 0))));
 if (code !== 0) {
-  const spec = readFileSync(summary, 'utf8');
-  const failing = spec.lastIndexOf('failing tests:');
+  const told = readFileSync(summary, 'utf8');
+  const failing = told.lastIndexOf('failing tests:');
   console.error(failing >= 0
-    ? `\nbrowser tests FAILED; the ${spec.slice(failing)}`
+    ? `\nbrowser tests FAILED; the ${told.slice(failing)}`
     : `\nbrowser tests FAILED (exit ${code}) before any test failed: see the output above`);
 }
 rmSync(reportDir, { recursive: true, force: true });
