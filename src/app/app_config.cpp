@@ -12,7 +12,7 @@ platform::WindowDefinition main_window_definition() {
   return definition;
 }
 
-// The page fetches from nothing but its own scheme and the update site (ui/src/shell/siteSettings.json).
+// The page fetches from nothing but its own scheme and the update site (ui/src/windows/siteSettings.json).
 // 'wasm-unsafe-eval' lets it compile WebAssembly (the export's solid library) and nothing else from text.
 std::string_view content_security_policy() {
   return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "

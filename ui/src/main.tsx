@@ -2,12 +2,12 @@
 // auxiliary page of this window's kind, mounted into #root.
 
 import { createRoot } from 'react-dom/client';
-import { AppShell } from './shell/AppShell';
-import { detectAuxWindowKind } from './shell/auxKinds';
-import { AuxWindowRouter } from './shell/AuxWindowRouter';
-import { FrontendReadyNotifier } from './shell/FrontendReadyNotifier';
-import { startPage } from './shell/startPage';
-import './shell/theme.css';
+import { AppShell } from './frame/AppShell';
+import { detectAuxWindowKind } from './windows/auxKinds';
+import { AuxWindowRouter } from './windows/AuxWindowRouter';
+import { FrontendReadyNotifier } from './bridge/FrontendReadyNotifier';
+import { startPage } from './bridge/startPage';
+import './bridge/theme.css';
 import './editor/components/editor.css';
 
 const auxKind = detectAuxWindowKind(globalThis, globalThis.location?.hash ?? '');

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { defaultPreferences } from '../core/preferences';
-import type { OpenedFile, UnsavedChangesChoice } from '../shell/nativeCommands';
+import type { OpenedFile, UnsavedChangesChoice } from '../bridge/nativeCommands';
 import { createEditorStore } from './editorStore';
 import { createGearFormStore } from './gearFormStore';
 import { createProjectActions, type ProjectSeams } from './projectActions';

@@ -3,7 +3,7 @@
 // seams, so the whole road runs in Node.
 
 import type { Language } from '../core/textDictionary';
-import type { OpenedFile, UnsavedChangesChoice } from '../shell/nativeCommands';
+import type { OpenedFile, UnsavedChangesChoice } from '../bridge/nativeCommands';
 import type { EditorStore } from './editorStore';
 import type { GearFormStore } from './gearFormStore';
 import { serializeProjectFile } from './projectFile';

@@ -1,7 +1,7 @@
 // The editor's own unsaved-changes question: at most one at a time, answered by its dialog.
 
 import type { Language } from '../core/textDictionary';
-import type { UnsavedChangesChoice } from '../shell/nativeCommands';
+import type { UnsavedChangesChoice } from '../bridge/nativeCommands';
 import { fileNameFromPath } from './exportEntry';
 
 export type { UnsavedChangesChoice };

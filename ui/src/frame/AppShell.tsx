@@ -6,10 +6,10 @@ import type { Language } from '../core/textDictionary';
 import type { ExampleId } from '../editor/editorState';
 import { MainEditor } from '../editor/components/MainEditor';
 import type { MainEditorHandle } from '../editor/mainEditorHandle';
-import { useCompactLayout } from './compactLayout';
-import { appVersion } from './appVersion';
+import { useCompactLayout } from '../bridge/compactLayout';
+import { appVersion } from '../bridge/appVersion';
 import { openAuxiliary } from './auxiliary';
-import { handleAuxPort } from './auxEditorPort';
+import { handleAuxPort } from '../windows/auxEditorPort';
 import { frameActions, handleMenuId, initialEditorFacts, type EditorFacts, type FrameActionId, type FrameCommands } from './frameActions';
 import {
   applyFirstStartSeparator,
@@ -24,13 +24,13 @@ import {
 import type { MenuName, SubmenuName } from './frameItems';
 import { MenuBar } from './MenuBar';
 import { createStageListSync } from './nativeMenuSync';
-import { getAppVersion, getInstalledVideoAviEncoders, getInstallerSelectedLanguage, openUserGuide, takeLaunchOpenFile } from './nativeCommands';
-import { getShellInvoke } from './shellInvoke';
+import { getAppVersion, getInstalledVideoAviEncoders, getInstallerSelectedLanguage, openUserGuide, takeLaunchOpenFile } from '../bridge/nativeCommands';
+import { getShellInvoke } from '../bridge/shellInvoke';
 import { shortcutFor } from './shortcuts';
-import { applyTheme, readStoredTheme, type Theme } from './theme';
+import { applyTheme, readStoredTheme, type Theme } from '../bridge/theme';
 import { suppressContextMenu, Toolbar } from './Toolbar';
-import { useMainAuxWindows } from './useMainAuxWindows';
-import { createVideoBus } from '../video/videoBus';
+import { useMainAuxWindows } from '../windows/useMainAuxWindows';
+import { createVideoBus } from '../windows/videoBus';
 import './appShell.css';
 
 /** Raised by the desktop program when a native menu item is chosen. */

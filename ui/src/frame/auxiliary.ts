@@ -2,7 +2,7 @@
 // each in its own window on the desktop, else in the page's fallback for it.
 
 import type { AuxiliaryKind } from './frameActions';
-import type { MainAuxWindows } from './useMainAuxWindows';
+import type { MainAuxWindows } from '../windows/useMainAuxWindows';
 
 export interface AuxiliaryContext {
   windows: MainAuxWindows;

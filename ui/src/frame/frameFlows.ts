@@ -4,7 +4,7 @@
 
 import type { Language } from '../core/textDictionary';
 import type { MainEditorHandle } from '../editor/mainEditorHandle';
-import type { InstallerLanguage, OpenedFile } from './nativeCommands';
+import type { InstallerLanguage, OpenedFile } from '../bridge/nativeCommands';
 import { invalidStageText, readStageAnswer, stageQuestionText } from './stageQuestion';
 
 export interface FlowSeams {

@@ -31,7 +31,7 @@ import {
   type ViewAxes,
 } from '../geometry/layout/cameraFit';
 import type { CameraState } from './cameraTypes';
-import { useCompactLayout } from '../shell/compactLayout';
+import { useCompactLayout } from '../bridge/compactLayout';
 import { expandedTree, pruneTreeState, toggleStageCollapsed, type PartsTreeState } from '../sceneLogic/partsTree';
 import { fitStagesOf as sceneFitStages } from '../sceneLogic/sceneFit';
 import { buildSceneGeometry, sceneAssemblies, sceneConnectorsOf } from '../sceneLogic/sceneModel';

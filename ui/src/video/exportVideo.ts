@@ -16,8 +16,8 @@ import {
   startAviEncodingSession,
   startWebmEncodingSession,
   type BinaryFileFilter,
-} from '../shell/nativeCommands';
-import { describeError, isDesktopShell } from '../shell/shellInvoke';
+} from '../bridge/nativeCommands';
+import { describeError, isDesktopShell } from '../bridge/shellInvoke';
 import { FrameSender } from './frameSender';
 import {
   FramePacer,

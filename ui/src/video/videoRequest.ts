@@ -1,7 +1,7 @@
 // The recording settings that travel between the save-video window and the main page, the rules that
 // make any such record valid, and the reading of the video messages on the window bus.
 
-import type { VideoEncoderOption } from '../shell/nativeCommands';
+import type { VideoEncoderOption } from '../bridge/nativeCommands';
 
 export type { VideoEncoderOption };
 

@@ -1,8 +1,8 @@
 import type { CSSProperties, MouseEvent } from 'react';
 import type { Language } from '../core/textDictionary';
 import { auxTexts } from './auxTexts';
-import { openExternalUrl } from './nativeCommands';
-import { isDesktopShell } from './shellInvoke';
+import { openExternalUrl } from '../bridge/nativeCommands';
+import { isDesktopShell } from '../bridge/shellInvoke';
 import siteSettings from './siteSettings.json';
 import type { UpdateFeedback } from './updateCheck';
 

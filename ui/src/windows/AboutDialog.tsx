@@ -2,7 +2,7 @@ import type { Language } from '../core/textDictionary';
 import { useLayerDismiss } from '../editor/components/useLayerDismiss';
 import { AboutContent, type AboutContentProps } from './AboutContent';
 import { auxTexts } from './auxTexts';
-import type { Theme } from './theme';
+import type { Theme } from '../bridge/theme';
 
 export interface AboutDialogProps extends Pick<AboutContentProps, 'onCheck' | 'canCheck' | 'checking' | 'feedback'> {
   lang: Language;

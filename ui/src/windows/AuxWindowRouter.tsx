@@ -5,7 +5,7 @@ import { ExamplesWindow } from './ExamplesWindow';
 import { GearProfileWindow } from './GearProfileWindow';
 import { PreferencesWindow } from './PreferencesWindow';
 import { UpdateWindow } from './UpdateWindow';
-import { SaveVideoWindow } from '../video/SaveVideoWindow';
+import { SaveVideoWindow } from './SaveVideoWindow';
 
 /** The page each kind of auxiliary window shows. */
 export const auxPageComponents: Record<AuxWindowKind, ComponentType | null> = {

@@ -6,7 +6,7 @@ import { exampleIds } from '../editor/examples';
 import { closeAuxWindow, postBusMessage } from './auxBus';
 import { auxButtonStyle, auxPageStyle } from './auxStyles';
 import { auxTexts } from './auxTexts';
-import { readStoredTheme } from './theme';
+import { readStoredTheme } from '../bridge/theme';
 import { useAuxChannel } from './useAuxChannel';
 
 const tileKey = (id: ExampleId) => id.toLowerCase() as 'ex1' | 'ex2' | 'ex3' | 'ex4';

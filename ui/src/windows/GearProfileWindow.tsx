@@ -29,8 +29,8 @@ import {
   typeStageGearField,
   type GearWindowState,
 } from './gearWindowModel';
-import { resizeCurrentWindow } from './nativeCommands';
-import { readStoredTheme } from './theme';
+import { resizeCurrentWindow } from '../bridge/nativeCommands';
+import { readStoredTheme } from '../bridge/theme';
 import { useAuxChannel } from './useAuxChannel';
 
 const fieldStyle: CSSProperties = { width: '5.625rem', height: '1.7rem', boxSizing: 'border-box' };

@@ -1,12 +1,12 @@
 import { useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { getLanguage } from '../core/language';
-import { closeAuxWindow, postBusMessage } from '../shell/auxBus';
-import { auxButtonStyle, auxFieldRowStyle, auxInputStyle, auxLabelStyle, auxPageStyle } from '../shell/auxStyles';
-import { configureVideoAviEncoder } from '../shell/nativeCommands';
-import { describeError } from '../shell/shellInvoke';
-import { readStoredTheme } from '../shell/theme';
-import { useAuxChannel } from '../shell/useAuxChannel';
-import { configureFailedAlert, saveVideoTexts } from './saveVideoTexts';
+import { closeAuxWindow, postBusMessage } from './auxBus';
+import { auxButtonStyle, auxFieldRowStyle, auxInputStyle, auxLabelStyle, auxPageStyle } from './auxStyles';
+import { configureVideoAviEncoder } from '../bridge/nativeCommands';
+import { describeError } from '../bridge/shellInvoke';
+import { readStoredTheme } from '../bridge/theme';
+import { useAuxChannel } from './useAuxChannel';
+import { configureFailedAlert, saveVideoTexts } from '../video/saveVideoTexts';
 import {
   defaultVideoEncoders,
   defaultVideoRequest,
@@ -16,7 +16,7 @@ import {
   readVideoBusMessage,
   type VideoEncoderOption,
   type VideoRequest,
-} from './videoRequest';
+} from '../video/videoRequest';
 
 const fieldsetStyle: CSSProperties = {
   border: '1px solid #bcbcbc',

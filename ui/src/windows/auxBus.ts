@@ -3,7 +3,7 @@
 
 import { busChannelName, resolveBusScope } from './auxKinds';
 import type { BusMessage } from './busMessages';
-import { closeCurrentWindow } from './nativeCommands';
+import { closeCurrentWindow } from '../bridge/nativeCommands';
 
 /** The part of `BroadcastChannel` the bus uses. */
 export interface BusChannel {

@@ -1,7 +1,7 @@
 // The shared look of the auxiliary pages: the classic light or dark page, field rows and buttons.
 
 import type { CSSProperties } from 'react';
-import type { Theme } from './theme';
+import type { Theme } from '../bridge/theme';
 
 export const auxPageStyle = (theme: Theme): CSSProperties => ({
   minHeight: '100vh',

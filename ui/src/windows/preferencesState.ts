@@ -3,7 +3,7 @@
 
 import { defaultPreferences, type Preferences } from '../core/preferences';
 import type { Language } from '../core/textDictionary';
-import type { Theme } from './theme';
+import type { Theme } from '../bridge/theme';
 
 export interface PreferencesState extends Preferences {
   lang: Language;

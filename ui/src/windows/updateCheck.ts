@@ -4,7 +4,7 @@
 
 import { pageStorage, readStoredText, removeStoredText, writeStoredText, type TextStorage } from '../core/storage';
 import type { Language } from '../core/textDictionary';
-import { appVersion } from './appVersion';
+import { appVersion } from '../bridge/appVersion';
 import { maxVersionLength } from './busMessages';
 
 export const ignoredUpdateVersionKey = 'girandel-ignored-update-version';

@@ -1,6 +1,6 @@
 import { useState, useSyncExternalStore } from 'react';
 import { pageStorage } from '../core/storage';
-import { openExternalUrl } from './nativeCommands';
+import { openExternalUrl } from '../bridge/nativeCommands';
 import { createUpdateCheck, fetchPublishedVersion, type FetchLike, type UpdateCheck } from './updateCheck';
 import { downloadPageUrl, manifestUrl, resolveUpdateSite } from './updateSite';
 

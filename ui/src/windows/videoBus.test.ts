@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { BusMessage } from '../shell/busMessages';
+import type { BusMessage } from './busMessages';
 import { createVideoBus, type VideoBusDeps } from './videoBus';
-import { defaultVideoEncoders, defaultVideoRequest, type VideoEncoderOption, type VideoRequest } from './videoRequest';
+import { defaultVideoEncoders, defaultVideoRequest, type VideoEncoderOption, type VideoRequest } from '../video/videoRequest';
 
 const msvc = { id: 'msvc', label: 'Microsoft Video 1 - Low Resolution (MSVC)' } as const;
 const x264 = { id: 'x264vfw', label: 'x264vfw - H.264/MPEG-4 AVC codec (x264)' } as const;

@@ -3,7 +3,7 @@
 // menu (in web mode the menu entry goes straight to the recording, which refuses there).
 
 import type { Language } from '../core/textDictionary';
-import type { BusMessage } from '../shell/busMessages';
+import type { BusMessage } from './busMessages';
 import {
   defaultVideoEncoders,
   defaultVideoRequest,
@@ -11,7 +11,7 @@ import {
   normalizeVideoRequest,
   type VideoEncoderOption,
   type VideoRequest,
-} from './videoRequest';
+} from '../video/videoRequest';
 
 export interface VideoBusDeps {
   desktop(): boolean;

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
-import { isCompactNow, useCompactLayout } from '../../shell/compactLayout';
+import { isCompactNow, useCompactLayout } from '../../bridge/compactLayout';
 import { CompactLayout } from './CompactLayout';
 import { useEditorSelector, useEditorServices, useLayoutSelector } from './editorContext';
 import { EditorScene } from './EditorScene';

@@ -1,6 +1,6 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
-import { useCompactLayout } from '../../shell/compactLayout';
-import { frontendReadySent } from '../../shell/frontendReady';
+import { useCompactLayout } from '../../bridge/compactLayout';
+import { frontendReadySent } from '../../bridge/frontendReady';
 import { RecordingOverlayView } from '../../video/RecordingOverlayView';
 import { formTexts } from '../formTexts';
 import { resultsDrawerHeaderHeight } from '../panelLayout';

@@ -9,8 +9,8 @@ import {
   saveTextFileDialog,
   saveTextFileToPath,
   showUnsavedChangesDialog,
-} from '../../shell/nativeCommands';
-import { isDesktopShell } from '../../shell/shellInvoke';
+} from '../../bridge/nativeCommands';
+import { isDesktopShell } from '../../bridge/shellInvoke';
 import { createEditorStore } from '../editorStore';
 import { createExportRunner } from '../exportRunner';
 import { createFlagStore } from '../flagStore';

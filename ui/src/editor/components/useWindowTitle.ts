@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import type { Language } from '../../core/textDictionary';
-import { setWindowTitle } from '../../shell/nativeCommands';
-import { isDesktopShell } from '../../shell/shellInvoke';
+import { setWindowTitle } from '../../bridge/nativeCommands';
+import { isDesktopShell } from '../../bridge/shellInvoke';
 import { windowTitle } from '../windowTitle';
 
 /** The page's title, and on the desktop the native window's, follow the project's file and the language. */
