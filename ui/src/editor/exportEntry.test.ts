@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ExportProgress } from '../export';
-import { exportFailedText, exportPercent, exportProgressHeading, exportProgressText, exportZipFileName, fileNameFromPath, stripFileExtension } from './exportEntry';
+import { fileNameFromPath, stripFileExtension } from '../core/fileNames';
+import { exportFailedText, exportPercent, exportProgressHeading, exportProgressText, exportZipFileName } from './exportEntry';
 
 const progress = (phase: ExportProgress['phase'], extra: Partial<ExportProgress> = {}): ExportProgress => ({ phase, progress: 0.5, ...extra });
 

@@ -5,6 +5,7 @@ import type { GearProfileSettings } from '../core/gearProfileSettings';
 import type { Language } from '../core/textDictionary';
 import type { ExampleId } from './editorState';
 import type { UndoRedoAvailability } from './undoHistory';
+import type { RecordingHost } from '../video/exportVideo';
 import type { VideoRequest } from '../video/videoRequest';
 
 export type { VideoRequest };
@@ -59,4 +60,6 @@ export interface MainEditorProps {
   onGearProfileSettingsChange?: (settings: GearProfileSettings) => void;
   /** Each change after its first value starts a new project. */
   resetSignal?: number;
+  /** The video's runner: records the view as the request says; true when the file was written, it never rejects. */
+  recordVideo?: (request: VideoRequest, host: RecordingHost) => Promise<boolean>;
 }

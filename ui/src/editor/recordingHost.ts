@@ -1,8 +1,9 @@
-// The recording as the editor offers it: `exportVideo` over the editor's store and recording state.
+// The recording as the editor offers it: its language, its file and its view's recording state, for
+// the video's runner, which the frame hands the editor.
 
-import type { EditorStore } from '../editor/editorStore';
-import { exportVideo, type RecordingHost, type RecordingSeams } from './exportVideo';
-import type { RecordingState } from './recordingState';
+import type { RecordingHost } from '../video/exportVideo';
+import type { RecordingState } from '../video/recordingState';
+import type { EditorStore } from './editorStore';
 
 export function recordingHost(store: EditorStore, recording: RecordingState): RecordingHost {
   return {
@@ -16,9 +17,3 @@ export function recordingHost(store: EditorStore, recording: RecordingState): Re
     cancel: recording.cancel,
   };
 }
-
-/** The editor's `exportVideo`: true when the file was written; it never rejects. */
-export const editorExportVideo =
-  (store: EditorStore, recording: RecordingState, seams?: RecordingSeams) =>
-  (request: unknown): Promise<boolean> =>
-    exportVideo(request, recordingHost(store, recording), seams);

@@ -2,7 +2,7 @@
 
 import type { Language } from '../core/textDictionary';
 import type { UnsavedChangesChoice } from '../bridge/nativeCommands';
-import { fileNameFromPath } from './exportEntry';
+import { fileNameFromPath } from '../core/fileNames';
 
 export type { UnsavedChangesChoice };
 

@@ -30,6 +30,7 @@ import { shortcutFor } from './shortcuts';
 import { applyTheme, readStoredTheme, type Theme } from '../bridge/theme';
 import { suppressContextMenu, Toolbar } from './Toolbar';
 import { useMainAuxWindows } from '../windows/useMainAuxWindows';
+import { exportVideo } from '../video/exportVideo';
 import { createVideoBus } from '../windows/videoBus';
 import './appShell.css';
 
@@ -268,6 +269,7 @@ export function AppShell() {
       <MainEditor
         ref={handleRef}
         lang={lang}
+        recordVideo={exportVideo}
         exampleToLoad={exampleToLoad}
         onExampleLoaded={(id) => {
           if (id !== null) setExampleToLoad(null);

@@ -2,7 +2,7 @@
 // runs and how many frames the file holds, the pacing of the capture and the badge's clock.
 
 import type { Language } from '../core/textDictionary';
-import { projectBaseName } from '../editor/exportEntry';
+import { projectBaseName } from '../core/fileNames';
 import { defaultVideoEncoders, normalizeVideoRequest, type VideoFormat, type VideoQuality, type VideoRequest } from './videoRequest';
 
 export interface VideoPreset {

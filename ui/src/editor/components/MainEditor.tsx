@@ -18,10 +18,10 @@ import { createGearFormStore } from '../gearFormStore';
 import { createPanelLayoutStore } from '../panelLayoutStore';
 import type { MainEditorHandle, MainEditorProps } from '../mainEditorHandle';
 import { createProjectActions } from '../projectActions';
+import { recordingHost } from '../recordingHost';
 import { downloadText } from '../textDownload';
 import { createUnsavedQuestion } from '../unsavedQuestion';
 import { canAddPlanet, canAddPlanetary, canAddPlanetToStage } from '../trainEdits';
-import { editorExportVideo } from '../../video/editorRecording';
 import { createRecordingState } from '../../video/recordingState';
 import { DocumentLanguage } from './DocumentLanguage';
 import { EditorContext, type EditorServices } from './editorContext';
@@ -158,7 +158,7 @@ export const MainEditor = forwardRef<MainEditorHandle, MainEditorOwnProps>(funct
         redo: () => thenResetForm(() => store.redo()),
         exportSTL: () => exports.run('stl'),
         exportDXF: () => exports.run('dxf'),
-        exportVideo: editorExportVideo(store, recording),
+        exportVideo: (request) => latest.current.recordVideo?.(request, recordingHost(store, recording)) ?? Promise.resolve(false),
         fitCameraToScreen: () => store.dispatch({ type: 'fitCameraToScreen' }),
         setFrontView: () => store.dispatch({ type: 'setFrontView' }),
         addPlanetToStage: (stageId) => store.dispatch({ type: 'addPlanetToStage', stageId }),
