@@ -7,8 +7,8 @@ import {
   type GearProfile,
   type ToothProfile,
 } from '../core/gearProfile';
+import type { GearProfileState } from '../core/gearProfileSettings';
 import type { Coupling, KnownSpeed, SpeedRatio, Stage } from '../core/train';
-import type { GearState } from './editorState';
 
 export interface StoredGearFields {
   module: number;
@@ -100,7 +100,7 @@ function storedFields(profile: GearProfile, backlashPlanetsOnly: boolean): Store
 }
 
 /** One stored profile per stage in stage order: its own data, else the shared one. */
-export function toStoredGearProfile(gear: GearState, stages: readonly Stage[]): StoredGearProfile {
+export function toStoredGearProfile(gear: GearProfileState, stages: readonly Stage[]): StoredGearProfile {
   const flag = gear.shared.backlashPlanetsOnly;
   return {
     ...storedFields(gear.shared, flag),
@@ -112,7 +112,7 @@ export function toStoredGearProfile(gear: GearState, stages: readonly Stage[]): 
   };
 }
 
-export function ownProfile(gear: GearState, stageId: number): GearProfile | undefined {
+export function ownProfile(gear: GearProfileState, stageId: number): GearProfile | undefined {
   return gear.perStage.get(stageId);
 }
 
@@ -143,7 +143,7 @@ export function profileFromStored(fields: Partial<StoredGearFields>, backlashPla
  * The editor's gear state from a stored profile: every stage gets the shared data, then each stored
  * item replaces the entry of its stage id; all entries carry the shared planets-only flag.
  */
-export function gearStateFromStored(stored: StoredGearProfile, stages: readonly Stage[]): GearState {
+export function gearStateFromStored(stored: StoredGearProfile, stages: readonly Stage[]): GearProfileState {
   const flag = stored.backlashPlanetsOnly === true;
   const shared = profileFromStored(stored, flag);
   const perStage = new Map<number, GearProfile>();
