@@ -1,4 +1,4 @@
-// The desktop program: the app's logic over the GTK layer.
+// The desktop program: the app's logic and the video's over the GTK layer.
 
 #include <gtk/gtk.h>
 
@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "app/app_config.h"
-#include "app/app_states.h"
 #include "app/dispatcher.h"
 #include "app/machine_services.h"
 #include "app/startup.h"
@@ -23,6 +22,7 @@
 #include "platform/linux/ini_registry.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/platform.h"
+#include "program.h"
 
 namespace girandel::generated {
 const platform::AssetTable& asset_table();
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   platform::linux_impl::IniRegistry registry(registry_files(environment));
   platform::gtk::GtkEventLoop loop;
   // Declared before the pool, so work still running when the loop ends finishes with them alive.
-  app::AppStates states;
+  ProgramStates states;
   platform::ffmpeg::FfmpegVideoForWindows vfw;
   platform::ffmpeg::FfmpegWebmWriters webm;
   platform::linux_impl::ThreadPool pool(std::max(2u, std::thread::hardware_concurrency()));
@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   platform::Platform platform{shell,    loop,     pool,        dialogs, task_dialog,
                               launcher, registry, environment, vfw,     webm, video_pool};
   app::Dispatcher dispatcher(platform, states);
+  add_program_commands(dispatcher, states);
 
   shell.set_command_handler([&dispatcher](platform::gtk::CommandCall call,
                                           platform::gtk::CommandReply reply) {

@@ -10,7 +10,6 @@
 
 #include "app/granted_save_paths.h"
 #include "app/guarded.h"
-#include "video/video_states.h"
 
 namespace girandel::app {
 
@@ -45,9 +44,6 @@ struct AppStates {
   Guarded<PendingLaunchOpenFile> launch_file;
   Guarded<NativeMenu> menu;
   Guarded<LastDialogDir> dialog_dir;
-  video::AviEncodingState avi;
-  video::AviEncoderConfigState encoder_config;
-  video::WebmEncodingState webm;
   GrantedSavePaths granted_save_paths;
 };
 

@@ -7,7 +7,6 @@
 #include "app/native_menu.h"
 #include "app/text.h"
 #include "app/unsaved_changes.h"
-#include "video/video_commands.h"
 
 namespace girandel::app {
 
@@ -67,7 +66,7 @@ std::vector<CommandEntry> command_table() {
   };
   for (auto* entries : {&machine_command_entries, &unsaved_changes_command_entries,
                         &file_command_entries, &menu_command_entries,
-                        &aux_window_command_entries, &video::video_command_entries}) {
+                        &aux_window_command_entries}) {
     for (auto& entry : entries()) table.push_back(std::move(entry));
   }
   return table;

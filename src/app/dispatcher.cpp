@@ -36,6 +36,10 @@ Dispatcher::Dispatcher(platform::Platform& platform, AppStates& states)
       states_(states),
       table_(command_table()) {}
 
+void Dispatcher::add_commands(std::vector<CommandEntry> entries) {
+  for (auto& entry : entries) table_.push_back(std::move(entry));
+}
+
 void Dispatcher::dispatch(const Caller& caller, const std::string& name,
                           std::string_view args_json, Reply reply) {
   auto args = parse_command_args(args_json);

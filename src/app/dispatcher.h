@@ -12,9 +12,9 @@
 
 #include "app/app_states.h"
 #include "app/command_args.h"
+#include "app/gated_video.h"
 #include "app/one_question.h"
 #include "platform/platform.h"
-#include "video/gated_video.h"
 
 namespace girandel::app {
 
@@ -84,6 +84,9 @@ class Dispatcher {
   void dispatch(const Caller& caller, const std::string& name, std::string_view args_json,
                 const std::string& bytes_key, std::vector<uint8_t> bytes, Reply reply);
 
+  // Commands of the layers above the app, added by the program when it puts them together.
+  void add_commands(std::vector<CommandEntry> entries);
+
  private:
   // `args` is null when the argument text could not be read; `args_error` then says why.
   // The arguments' byte buffers are moved out of `args`.
@@ -94,7 +97,7 @@ class Dispatcher {
   QuestionGate question_gate_;
   GatedFileDialogs gated_dialogs_;
   GatedTaskDialog gated_task_dialog_;
-  video::GatedVideoForWindows gated_vfw_;
+  GatedVideoForWindows gated_vfw_;
   platform::Platform platform_;
   AppStates& states_;
   std::vector<CommandEntry> table_;

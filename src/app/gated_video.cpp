@@ -1,12 +1,12 @@
-#include "video/gated_video.h"
+#include "app/gated_video.h"
 
-namespace girandel::video {
+namespace girandel::app {
 
 namespace {
 
 class GatedCompressor : public platform::Compressor {
  public:
-  GatedCompressor(std::unique_ptr<platform::Compressor> inner, app::QuestionGate& gate)
+  GatedCompressor(std::unique_ptr<platform::Compressor> inner, QuestionGate& gate)
       : inner_(std::move(inner)), gate_(gate) {}
 
   platform::CodecAnswer get_state(std::span<uint8_t> buffer) override { return inner_->get_state(buffer); }
@@ -17,7 +17,7 @@ class GatedCompressor : public platform::Compressor {
   platform::CodecAnswer configure(const std::optional<std::string>& owner) override {
     // As if cancelled: the state read afterwards is the one applied before.
     if (gate_.is_open()) return platform::kCodecOk;
-    app::QuestionGate::Hold hold(gate_);
+    QuestionGate::Hold hold(gate_);
     return inner_->configure(owner);
   }
   platform::CodecAnswer compress_get_format(const platform::BitmapInfoHeader& input,
@@ -27,7 +27,7 @@ class GatedCompressor : public platform::Compressor {
 
  private:
   std::unique_ptr<platform::Compressor> inner_;
-  app::QuestionGate& gate_;
+  QuestionGate& gate_;
 };
 
 }  // namespace
@@ -38,4 +38,4 @@ std::unique_ptr<platform::Compressor> GatedVideoForWindows::open_compressor(std:
   return std::make_unique<GatedCompressor>(std::move(inner), gate_);
 }
 
-}  // namespace girandel::video
+}  // namespace girandel::app

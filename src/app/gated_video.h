@@ -9,11 +9,11 @@
 #include "app/one_question.h"
 #include "platform/video_for_windows.h"
 
-namespace girandel::video {
+namespace girandel::app {
 
 class GatedVideoForWindows : public platform::VideoForWindows {
  public:
-  GatedVideoForWindows(platform::VideoForWindows& inner, app::QuestionGate& gate)
+  GatedVideoForWindows(platform::VideoForWindows& inner, QuestionGate& gate)
       : inner_(inner), gate_(gate) {}
 
   bool is_codec_installed(std::string_view fourcc) const override {
@@ -48,7 +48,7 @@ class GatedVideoForWindows : public platform::VideoForWindows {
 
  private:
   platform::VideoForWindows& inner_;
-  app::QuestionGate& gate_;
+  QuestionGate& gate_;
 };
 
-}  // namespace girandel::video
+}  // namespace girandel::app

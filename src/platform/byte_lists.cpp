@@ -1,11 +1,11 @@
-#include "app/byte_lists.h"
+#include "platform/byte_lists.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <new>
 
-namespace girandel::app {
+namespace girandel::platform {
 
 namespace {
 
@@ -137,4 +137,4 @@ Result<std::optional<std::vector<uint8_t>>> ByteLists::add(const std::string& ow
   return std::optional<std::vector<uint8_t>>(std::move(bytes));
 }
 
-}  // namespace girandel::app
+}  // namespace girandel::platform

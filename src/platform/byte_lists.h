@@ -18,7 +18,7 @@
 
 #include "common/result.h"
 
-namespace girandel::app {
+namespace girandel::platform {
 
 // One request's part of a list: `offset` into a list of `total` bytes, all under one list id.
 struct BytePart {
@@ -77,4 +77,4 @@ class ByteLists {
   std::map<Key, List> lists_;
 };
 
-}  // namespace girandel::app
+}  // namespace girandel::platform

@@ -53,92 +53,86 @@ void run_blocking(AsyncCall call, std::string_view prefix, Work work) {
     reply->answer({false, nullptr, head + submitted.error()});
 }
 
-void start_avi(AsyncCall call) {
+void start_avi(VideoStates& video, AsyncCall call) {
   AviStartRequest request{text_arg(call.args, 0), u32_arg(call.args, 1), u32_arg(call.args, 2),
                           u32_arg(call.args, 3), text_arg(call.args, 4), call.caller.window_label};
   auto& vfw = call.platform.vfw;
   auto& states = call.states;
   run_blocking(std::move(call), "Could not start AVI export worker: ",
-               [&vfw, &states, request]() -> Result<Json> {
-                 auto id = start_avi_session_worker(vfw, states.avi, states.encoder_config,
+               [&vfw, &video, &states, request]() -> Result<Json> {
+                 auto id = start_avi_session_worker(vfw, video.avi, video.encoder_config,
                                                     states.granted_save_paths, request);
                  if (!id) return Error{id.error()};
                  return Json(*id);
                });
 }
 
-void append_avi(AsyncCall call) {
+void append_avi(VideoStates& video, AsyncCall call) {
   SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   std::string frame = std::move(std::get<std::string>(call.args[1]));
   auto& vfw = call.platform.vfw;
-  auto& states = call.states;
   run_blocking(std::move(call), "Could not append AVI frame worker: ",
-               [&vfw, &states, id, frame = std::move(frame)]() -> Result<Json> {
-                 return as_true(append_avi_frame_worker(vfw, states.avi, id, frame));
+               [&vfw, &video, id, frame = std::move(frame)]() -> Result<Json> {
+                 return as_true(append_avi_frame_worker(vfw, video.avi, id, frame));
                });
 }
 
-void finish_avi(AsyncCall call) {
+void finish_avi(VideoStates& video, AsyncCall call) {
   SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   const auto duration = optional_u64_arg(call.args, 1);
   auto& vfw = call.platform.vfw;
-  auto& states = call.states;
   run_blocking(std::move(call), "Could not finish AVI export worker: ",
-               [&vfw, &states, id, duration]() -> Result<Json> {
-                 return as_true(finish_avi_session_worker(vfw, states.avi, id, duration));
+               [&vfw, &video, id, duration]() -> Result<Json> {
+                 return as_true(finish_avi_session_worker(vfw, video.avi, id, duration));
                });
 }
 
-void abort_avi(AsyncCall call) {
+void abort_avi(VideoStates& video, AsyncCall call) {
   SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   auto& vfw = call.platform.vfw;
-  auto& states = call.states;
   run_blocking(std::move(call), "Could not abort AVI export worker: ",
-               [&vfw, &states, id]() -> Result<Json> {
-                 return as_true(abort_avi_session_worker(vfw, states.avi, id));
+               [&vfw, &video, id]() -> Result<Json> {
+                 return as_true(abort_avi_session_worker(vfw, video.avi, id));
                });
 }
 
-void start_webm(AsyncCall call) {
+void start_webm(VideoStates& video, AsyncCall call) {
   WebmStartRequest request{text_arg(call.args, 0), u32_arg(call.args, 1), u32_arg(call.args, 2),
                            u32_arg(call.args, 3), call.caller.window_label};
   auto& writers = call.platform.webm;
   auto& states = call.states;
   run_blocking(std::move(call), "Could not start WebM export worker: ",
-               [&writers, &states, request]() -> Result<Json> {
-                 auto id = start_webm_session_worker(writers, states.webm,
+               [&writers, &video, &states, request]() -> Result<Json> {
+                 auto id = start_webm_session_worker(writers, video.webm,
                                                      states.granted_save_paths, request);
                  if (!id) return Error{id.error()};
                  return Json(*id);
                });
 }
 
-void append_webm(AsyncCall call) {
+void append_webm(VideoStates& video, AsyncCall call) {
   SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   std::string frame = std::move(std::get<std::string>(call.args[1]));
-  auto& states = call.states;
   run_blocking(std::move(call), "Could not append WebM frame worker: ",
-               [&states, id, frame = std::move(frame)]() -> Result<Json> {
-                 return as_true(append_webm_frame_worker(states.webm, id, frame));
+               [&video, id, frame = std::move(frame)]() -> Result<Json> {
+                 return as_true(append_webm_frame_worker(video.webm, id, frame));
                });
 }
 
-void finish_webm(AsyncCall call) {
+void finish_webm(VideoStates& video, AsyncCall call) {
   SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
   const auto duration = optional_u64_arg(call.args, 1);
-  auto& states = call.states;
   run_blocking(std::move(call), "Could not finish WebM export worker: ",
-               [&states, id, duration]() -> Result<Json> {
-                 return as_true(finish_webm_session_worker(states.webm, id, duration));
+               [&video, id, duration]() -> Result<Json> {
+                 return as_true(finish_webm_session_worker(video.webm, id, duration));
                });
 }
 
-void abort_webm(AsyncCall call) {
+void abort_webm(VideoStates& video, AsyncCall call) {
   SessionCall id{u64_arg(call.args, 0), call.caller.window_label};
-  auto& states = call.states;
   run_blocking(std::move(call), "Could not abort WebM export worker: ",
-               [&states, id]() -> Result<Json> {
-                 return as_true(abort_webm_session_worker(states.webm, id));
+               [&video, id]() -> Result<Json> {
+                 return as_true(abort_webm_session_worker(video.webm, id));
                });
 }
 
@@ -153,17 +147,21 @@ Result<Json> get_installed_video_avi_encoders(CommandContext& c, const std::vect
   return list;
 }
 
-Result<Json> configure_video_avi_encoder(CommandContext& c, const std::vector<ArgValue>& v) {
+Result<Json> configure_video_avi_encoder(VideoStates& video, CommandContext& c,
+                                         const std::vector<ArgValue>& v) {
   std::optional<std::string> owner;
   if (c.platform.shell.window_exists(c.caller.window_label)) owner = c.caller.window_label;
   return as_true(
-      configure_avi_encoder(c.platform.vfw, c.states.encoder_config, text_arg(v, 0), owner));
+      configure_avi_encoder(c.platform.vfw, video.encoder_config, text_arg(v, 0), owner));
 }
 
 }  // namespace
 
-std::vector<app::CommandEntry> video_command_entries() {
+std::vector<app::CommandEntry> video_command_entries(VideoStates& video) {
   using K = app::ArgKind;
+  auto over_video = [&video](void (*body)(VideoStates&, AsyncCall)) -> app::AsyncBody {
+    return [&video, body](AsyncCall call) { body(video, std::move(call)); };
+  };
   const std::vector<app::ArgRule> avi_start{{"outputPath", K::Text}, {"width", K::U32},
                                             {"height", K::U32}, {"fps", K::U32},
                                             {"encoder", K::Text}};
@@ -175,15 +173,18 @@ std::vector<app::CommandEntry> video_command_entries() {
   const std::vector<app::ArgRule> abort{{"sessionId", K::U64}};
   return {
       {"get_installed_video_avi_encoders", {}, get_installed_video_avi_encoders},
-      {"configure_video_avi_encoder", {{"encoder", K::Text}}, configure_video_avi_encoder},
-      {"start_avi_encoding_session", avi_start, nullptr, start_avi},
-      {"append_avi_encoding_frame", append, nullptr, append_avi},
-      {"finish_avi_encoding_session", finish, nullptr, finish_avi},
-      {"abort_avi_encoding_session", abort, nullptr, abort_avi},
-      {"start_webm_encoding_session", webm_start, nullptr, start_webm},
-      {"append_webm_encoding_frame", append, nullptr, append_webm},
-      {"finish_webm_encoding_session", finish, nullptr, finish_webm},
-      {"abort_webm_encoding_session", abort, nullptr, abort_webm},
+      {"configure_video_avi_encoder", {{"encoder", K::Text}},
+       [&video](CommandContext& c, const std::vector<ArgValue>& v) {
+         return configure_video_avi_encoder(video, c, v);
+       }},
+      {"start_avi_encoding_session", avi_start, nullptr, over_video(start_avi)},
+      {"append_avi_encoding_frame", append, nullptr, over_video(append_avi)},
+      {"finish_avi_encoding_session", finish, nullptr, over_video(finish_avi)},
+      {"abort_avi_encoding_session", abort, nullptr, over_video(abort_avi)},
+      {"start_webm_encoding_session", webm_start, nullptr, over_video(start_webm)},
+      {"append_webm_encoding_frame", append, nullptr, over_video(append_webm)},
+      {"finish_webm_encoding_session", finish, nullptr, over_video(finish_webm)},
+      {"abort_webm_encoding_session", abort, nullptr, over_video(abort_webm)},
   };
 }
 

@@ -90,4 +90,11 @@ struct WebmEncoding {
 };
 using WebmEncodingState = app::Guarded<WebmEncoding>;
 
+// The video's own states, beside the app's: its commands are given them when they are registered.
+struct VideoStates {
+  AviEncodingState avi;
+  AviEncoderConfigState encoder_config;
+  WebmEncodingState webm;
+};
+
 }  // namespace girandel::video

@@ -12,6 +12,7 @@
 
 #include "app/dispatcher.h"
 #include "platform/fake/fake_platform.h"
+#include "program.h"
 
 namespace girandel::app::testing {
 
@@ -20,9 +21,12 @@ inline const Caller kMainPage{"main", "girandel://localhost/index.html"};
 struct Harness {
   platform::fake::FakePlatform fake;
   platform::Platform platform = fake.platform();
-  AppStates states;
+  ProgramStates states;
   Dispatcher dispatcher{platform, states};
-  Harness() { fake.shell.add_window("main", {}); }
+  Harness() {
+    add_program_commands(dispatcher, states);
+    fake.shell.add_window("main", {});
+  }
 
   // Fails the test unless exactly one answer came by the time the fakes are idle.
   Answer call(const std::string& name, const Json& args = Json::object(),

@@ -1,4 +1,4 @@
-#include "app/byte_lists.h"
+#include "platform/byte_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-namespace girandel::app {
+namespace girandel::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -186,4 +186,4 @@ TEST(ByteLists, AFailingStreamEndsItsList) {
 }
 
 }  // namespace
-}  // namespace girandel::app
+}  // namespace girandel::platform

@@ -196,7 +196,7 @@ Result<ByteRequest> parse_byte_request(const ByteCallRequest& request, std::stri
   const auto offset = read_count(request.offset, kMaxByteCallBytes);
   if (request.parcel.empty() || request.parcel.size() > 64 || !total || !offset || *offset > *total)
     return make_error("Malformed command message");
-  out.part = app::BytePart{request.parcel, *offset, *total};
+  out.part = platform::BytePart{request.parcel, *offset, *total};
   if (request.call.empty()) return out;
   const auto decoded = percent_decode(request.call);
   if (!decoded) return make_error("Malformed command message");

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "app/byte_lists.h"
+#include "platform/byte_lists.h"
 
 namespace girandel::platform::gtk {
 
@@ -80,7 +80,7 @@ struct ByteCall {
 };
 
 struct ByteRequest {
-  app::BytePart part;
+  platform::BytePart part;
   std::optional<ByteCall> call;  // on the call's last request
 };
 

@@ -72,7 +72,7 @@ ByteCallRequest byte_call_request_of(WebKitURISchemeRequest* request) {
   return sent;
 }
 
-Result<std::optional<std::vector<uint8_t>>> take_byte_part(app::ByteLists& lists,
+Result<std::optional<std::vector<uint8_t>>> take_byte_part(platform::ByteLists& lists,
                                                            const std::string& owner,
                                                            const ByteRequest& message,
                                                            WebKitURISchemeRequest* request) {
@@ -93,7 +93,7 @@ Result<std::optional<std::vector<uint8_t>>> take_byte_part(app::ByteLists& lists
         g_clear_error(&error);
         return make_error(std::move(text));
       },
-      app::ByteLists::Clock::now());
+      platform::ByteLists::Clock::now());
   if (body) g_object_unref(body);
   return taken;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_lists.h"
 #include "common/result.h"
+#include "platform/byte_lists.h"
 #include "platform/gtk/asset_server.h"
 #include "platform/gtk/bridge_script.h"
 
@@ -40,9 +40,9 @@ class PendingByteCall {
 // The method and headers of a byte-road request.
 ByteCallRequest byte_call_request_of(WebKitURISchemeRequest* request);
 
-// The request's body taken into its list (see app::ByteLists::add). Only for a request that
+// The request's body taken into its list (see platform::ByteLists::add). Only for a request that
 // carried the window's token.
-Result<std::optional<std::vector<uint8_t>>> take_byte_part(app::ByteLists& lists,
+Result<std::optional<std::vector<uint8_t>>> take_byte_part(platform::ByteLists& lists,
                                                            const std::string& owner,
                                                            const ByteRequest& message,
                                                            WebKitURISchemeRequest* request);

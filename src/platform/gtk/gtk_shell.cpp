@@ -343,7 +343,7 @@ struct ShellCallbacks {
 
 GtkShell::GtkShell(ShellOptions options)
     : options_(std::move(options)),
-      byte_lists_(app::ByteListLimits{64, kMaxByteCallBytes, kBytePartSize, std::chrono::seconds(30)}) {
+      byte_lists_(platform::ByteListLimits{64, kMaxByteCallBytes, kBytePartSize, std::chrono::seconds(30)}) {
   if (options_.assets) set_default_window_icons(*options_.assets);
   context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -375,7 +375,7 @@ void GtkShell::watch_stalled_byte_lists() {
       5,
       [](gpointer data) -> gboolean {
         auto* shell = static_cast<GtkShell*>(data);
-        shell->byte_lists_.drop_stalled(app::ByteLists::Clock::now());
+        shell->byte_lists_.drop_stalled(platform::ByteLists::Clock::now());
         if (shell->byte_lists_.count() > 0) return G_SOURCE_CONTINUE;
         shell->stall_timer_ = 0;
         return G_SOURCE_REMOVE;

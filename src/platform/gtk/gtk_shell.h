@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_lists.h"
 #include "platform/asset_table.h"
+#include "platform/byte_lists.h"
 #include "platform/shell.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -113,7 +113,7 @@ class GtkShell : public Shell {
   ExternalLinkHandler external_link_handler_;
   std::function<void()> last_window_closed_;
   // The byte road's lists on their way, of every window's page.
-  app::ByteLists byte_lists_;
+  platform::ByteLists byte_lists_;
   unsigned stall_timer_ = 0;
 };
 
