@@ -56,7 +56,7 @@ const except = (list: string[], ...allowed: string[]) => list.filter((t) => !all
 
 const rules: Rule[] = [
   { folder: 'core', forbidden: (t) => drawing(t) || rooms.includes(t), testsForbidden: (t) => drawing(t) || except(rooms, 'editor').includes(t) },
-  { folder: 'bridge', forbidden: oneOf(rooms) },
+  { folder: 'bridge', forbidden: oneOf(above('bridge')) },
   {
     folder: 'geometry',
     forbidden: (t) => drawing(t) || rooms.includes(t),
