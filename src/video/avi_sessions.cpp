@@ -171,6 +171,8 @@ Status append_avi_frame_worker(platform::VideoForWindows&, AviEncodingState& avi
   if (!session.compressed_stream) return make_error("AVI export session not found.");
   auto frame = read_captured_frame(frame_base64, session.width, session.height, "AVI");
   if (!frame) return Error{frame.error()};
+  if (auto decoded = decode_stored_frame(*frame, session.width, session.height, session.rgba); !decoded)
+    return decoded;
   if (session.frames->count() >= kMaxStoredFrames)
     return make_error("Too many frames were captured for AVI export.");
   return session.frames->add(*frame);

@@ -31,8 +31,8 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
                                           AviEncoderConfigState& config,
                                           app::GrantedSavePaths& granted,
                                           const AviStartRequest& request);
-// A session of another window is answered as an unknown one. An append checks the frame's
-// Base64 and declared size and stores it; two frames of one session are never stored at once:
+// A session of another window is answered as an unknown one. An append decodes the frame, to
+// refuse a broken one at once, and stores it as it came; two frames of one session are never stored at once:
 // the second is refused while the first is. The finish encodes the stored frames, as many as
 // the playback duration holds at the session's rate, chosen evenly from those captured, then
 // closes the file and fixes its timing.

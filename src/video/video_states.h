@@ -57,6 +57,7 @@ struct AviSession {
   platform::UniqueFd output;          // the file the writer writes; the fix-up patches it
   std::mutex work;
   std::unique_ptr<FrameStore> frames;
+  std::vector<uint8_t> rgba;          // each frame decoded at its append, so a broken one is refused then
   std::vector<uint8_t> frame_buffer;  // row_stride x height, the codec's input layout
   std::optional<platform::AviHandle> avi_file;
   std::optional<platform::AviHandle> video_stream;
@@ -99,6 +100,7 @@ struct WebmSession {
   platform::UniqueFd output;
   std::mutex work;
   std::unique_ptr<FrameStore> frames;
+  std::vector<uint8_t> rgba;
   std::unique_ptr<platform::WebmWriter> writer;
   uint32_t width = 0;
   uint32_t height = 0;

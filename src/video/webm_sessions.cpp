@@ -54,6 +54,8 @@ Status append_webm_frame_worker(WebmEncodingState& webm, const SessionCall& call
   if (!session.writer) return make_error("WebM export session not found.");
   auto frame = read_captured_frame(frame_base64, session.width, session.height, "WebM");
   if (!frame) return Error{frame.error()};
+  if (auto decoded = decode_stored_frame(*frame, session.width, session.height, session.rgba); !decoded)
+    return decoded;
   if (session.frames->count() >= kMaxStoredFrames)
     return make_error("Too many frames were captured for WebM export.");
   return session.frames->add(*frame);
