@@ -41,8 +41,8 @@ std::shared_ptr<Session> take_owned_session(std::map<uint64_t, std::shared_ptr<S
   return session;
 }
 
-// The memory a session's stored frames may take before they go to a temporary file: about 200
-// frames of a 1080p recording.
+// The memory a session's stored frames may take before they go to a temporary file: some 150
+// frames of a 1080p recording, whose JPEGs are about 300 KB.
 inline constexpr size_t kFrameStoreMemoryBudget = size_t{48} << 20;
 // Frames a session stores at most: ten minutes at 60 a second.
 inline constexpr size_t kMaxStoredFrames = 36'000;
