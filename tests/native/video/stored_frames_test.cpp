@@ -187,10 +187,22 @@ TEST(StoredFramesMemory, AMinuteOf1080pFramesStaysWithinTheBudget) {
   for (int i = 0; i < 1800; ++i)
     ASSERT_TRUE(append_avi_frame_worker(vfw, avi, {*id, "main"}, frame)) << i;
   const uint64_t grown_mib = (memory_kib("VmHWM:") - before) / 1024;
-  std::printf("1800 frames of %zu KiB of Base64: peak memory grew by %llu MiB\n", frame.size() / 1024,
-              static_cast<unsigned long long>(grown_mib));
-  EXPECT_LT(grown_mib, 100u);
+  const auto store = avi.with_lock([&](AviEncoding& a) {
+    const FrameStore& frames = *a.sessions.at(*id)->frames;
+    return std::pair{frames.memory_high_water(), frames.spilled_bytes()};
+  });
+  ASSERT_TRUE(store);
+  std::printf("1800 frames of %zu KiB of Base64: peak memory grew by %llu MiB; the store held %zu MiB "
+              "in memory at most and %llu MiB in its file\n",
+              frame.size() / 1024, static_cast<unsigned long long>(grown_mib), store->first >> 20,
+              static_cast<unsigned long long>(store->second >> 20));
+  EXPECT_LE(store->first, kFrameStoreMemoryBudget);
+  EXPECT_GT(store->second, uint64_t{400} << 20);
   EXPECT_LT(kFrameStoreMemoryBudget, size_t{100} << 20);
+#ifndef __SANITIZE_ADDRESS__
+  // Under AddressSanitizer freed memory is held back in its quarantine, so the peak is not ours.
+  EXPECT_LT(grown_mib, 100u);
+#endif
   ASSERT_TRUE(abort_avi_session_worker(vfw, avi, {*id, "main"}));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
