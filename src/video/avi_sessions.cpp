@@ -6,6 +6,7 @@
 #include "video/avi_timing.h"
 #include "video/captured_frame.h"
 #include "video/dib.h"
+#include "video/frame_replay.h"
 
 namespace girandel::video {
 
@@ -147,12 +148,9 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
   session->width = width;
   session->height = height;
   session->row_stride = static_cast<size_t>(stride);
-  auto id = avi.with_lock([&](AviEncoding& state) {
-    const uint64_t next = state.last_session_id + 1;
-    state.last_session_id = next;
-    state.sessions.emplace(next, std::move(session));
-    return next;
-  });
+  session->fps = request.fps;
+  session->frames = std::make_unique<FrameStore>(path, kFrameStoreMemoryBudget);
+  auto id = avi.with_lock([&](AviEncoding& state) { return state.add(session); });
   if (!id) {
     output = std::move(session->output);
     return fail("Could not start AVI export session.");
@@ -160,34 +158,51 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
   return *id;
 }
 
-Status append_avi_frame_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
+Status append_avi_frame_worker(platform::VideoForWindows&, AviEncodingState& avi,
                                const SessionCall& call, std::string_view frame_base64) {
   auto found = avi.with_lock([&](AviEncoding& state) { return find_owned_session(state.sessions, call); });
   if (!found) return make_error("Could not append AVI frame.");
   if (!*found) return make_error("AVI export session not found.");
   AviSession& session = **found;
-  // The table is free again: the frame is decoded and written under the session's own lock.
+  // The table is free again: the frame is checked and stored under the session's own lock.
   std::unique_lock work(session.work, std::try_to_lock);
   if (!work.owns_lock()) return make_error(std::string(kSessionBusy));
   // Finished or aborted since it was found.
   if (!session.compressed_stream) return make_error("AVI export session not found.");
-  if (auto frame = decode_captured_frame(frame_base64, session.width, session.height, "AVI",
-                                         session.rgba);
-      !frame)
-    return frame;
-  if (auto rows = rgba_to_dib_rows(session.rgba, session.width, session.height, session.row_stride,
-                                   session.frame_buffer);
-      !rows)
-    return rows;
+  auto frame = read_captured_frame(frame_base64, session.width, session.height, "AVI");
+  if (!frame) return Error{frame.error()};
+  if (auto decoded = decode_stored_frame(*frame, session.width, session.height, session.rgba); !decoded)
+    return decoded;
+  if (session.frames->count() >= kMaxStoredFrames)
+    return make_error("Too many frames were captured for AVI export.");
+  return session.frames->add(*frame);
+}
+
+namespace {
+
+// Every file frame through the compressor, in order; the picture is converted once per captured frame.
+Status write_stored_frames(platform::VideoForWindows& vfw, AviSession& session, uint64_t target_count) {
   if (session.frame_buffer.size() >= (uint64_t{1} << 31))
     return make_error("AVI frame buffer is too large.");
-  if (HResult hr = vfw.write(*session.compressed_stream, session.frames_written,
-                             session.frame_buffer, platform::kAviKeyFrame);
-      hr != kAviOk)
-    return make_error(format_hresult_message("Could not write AVI frame", hr));
-  if (session.frames_written < INT32_MAX) ++session.frames_written;
-  return ok_status();
+  return replay_stored_frames(
+      *session.frames, target_count, session.width, session.height,
+      [&](const std::vector<uint8_t>& rgba, bool repeated) -> Status {
+        if (!repeated) {
+          if (auto rows = rgba_to_dib_rows(rgba, session.width, session.height, session.row_stride,
+                                           session.frame_buffer);
+              !rows)
+            return rows;
+        }
+        if (HResult hr = vfw.write(*session.compressed_stream, session.frames_written,
+                                   session.frame_buffer, platform::kAviKeyFrame);
+            hr != kAviOk)
+          return make_error(format_hresult_message("Could not write AVI frame", hr));
+        if (session.frames_written < INT32_MAX) ++session.frames_written;
+        return ok_status();
+      });
 }
+
+}  // namespace
 
 Status finish_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
                                  const SessionCall& call, std::optional<uint64_t> playback_duration_ms) {
@@ -195,11 +210,29 @@ Status finish_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingStat
   if (!taken) return make_error("Could not finish AVI export session.");
   if (!*taken) return make_error("AVI export session not found.");
   AviSession& session = **taken;
-  // Waits for a frame still being written; the file is closed before anything else happens to it.
+  // Waits for a frame still being stored.
   std::lock_guard work(session.work);
-  const bool no_frames = session.frames_written < 1;
-  close_avi_session(vfw, session, no_frames);
-  if (no_frames) return make_error("No frames were captured for AVI export.");
+  const size_t captured = session.frames->count();
+  if (captured == 0) {
+    close_avi_session(vfw, session, true);
+    return make_error("No frames were captured for AVI export.");
+  }
+  // The file's frames are chosen evenly from the captured ones; without a length, all of them.
+  const uint64_t target = playback_duration_ms
+                              ? frames_for_duration(*playback_duration_ms, session.fps)
+                              : captured;
+  if (target > uint64_t{INT32_MAX}) {
+    close_avi_session(vfw, session, true);
+    return make_error("AVI playback duration is too long.");
+  }
+  if (auto written = write_stored_frames(vfw, session, target); !written) {
+    // The page aborts a session whose finish failed; the file goes then.
+    close_avi_session(vfw, session, true);
+    return written;
+  }
+  session.frames.reset();
+  // The file is closed before anything else happens to it.
+  close_avi_session(vfw, session, false);
   if (playback_duration_ms) {
     return finalize_avi_timing(session.output.get(), static_cast<uint32_t>(session.frames_written),
                                *playback_duration_ms);

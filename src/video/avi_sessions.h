@@ -1,6 +1,7 @@
 #pragma once
 
-// AVI encoding sessions: one AVI file being written, frame by frame, through a compressor.
+// AVI encoding sessions: one AVI file, its frames stored as they are captured and written
+// through a compressor when the session is finished.
 // Each worker runs on the blocking pool and answers a value or its failure text.
 
 #include <cstdint>
@@ -30,8 +31,11 @@ Result<uint64_t> start_avi_session_worker(platform::VideoForWindows& vfw, AviEnc
                                           AviEncoderConfigState& config,
                                           app::GrantedSavePaths& granted,
                                           const AviStartRequest& request);
-// A session of another window is answered as an unknown one. Two frames of one session are
-// never worked on at once: the second is refused while the first is decoded and written.
+// A session of another window is answered as an unknown one. An append decodes the frame, to
+// refuse a broken one at once, and stores it as it came; two frames of one session are never stored at once:
+// the second is refused while the first is. The finish encodes the stored frames, as many as
+// the playback duration holds at the session's rate, chosen evenly from those captured, then
+// closes the file and fixes its timing.
 Status append_avi_frame_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,
                                const SessionCall& call, std::string_view frame_base64);
 Status finish_avi_session_worker(platform::VideoForWindows& vfw, AviEncodingState& avi,

@@ -15,8 +15,8 @@ Status check_frame_size_bound(std::string_view format, uint32_t width, uint32_t 
                     std::to_string(kMaxFrameWidth) + "x" + std::to_string(kMaxFrameHeight) + ".");
 }
 
-Status decode_captured_frame(std::string_view base64_text, uint32_t width, uint32_t height,
-                             std::string_view format, std::vector<uint8_t>& rgba) {
+Result<std::vector<uint8_t>> read_captured_frame(std::string_view base64_text, uint32_t width,
+                                                 uint32_t height, std::string_view format) {
   auto bytes = decode_base64_strict(app::trim_white_space(base64_text));
   if (!bytes) return make_error("Could not decode captured frame.");
   if (bytes->empty()) return make_error("Captured frame is empty.");
@@ -28,8 +28,21 @@ Status decode_captured_frame(std::string_view base64_text, uint32_t width, uint3
                       " session size " + std::to_string(width) + "x" + std::to_string(height) +
                       ".");
   }
-  if (!decode_image_rgba(*bytes, *size, rgba)) return make_error("Could not decode captured JPEG frame.");
+  return std::move(*bytes);
+}
+
+Status decode_stored_frame(std::span<const uint8_t> bytes, uint32_t width, uint32_t height,
+                           std::vector<uint8_t>& rgba) {
+  if (!decode_image_rgba(bytes, ImageSize{width, height}, rgba))
+    return make_error("Could not decode captured JPEG frame.");
   return ok_status();
+}
+
+Status decode_captured_frame(std::string_view base64_text, uint32_t width, uint32_t height,
+                             std::string_view format, std::vector<uint8_t>& rgba) {
+  auto bytes = read_captured_frame(base64_text, width, height, format);
+  if (!bytes) return Error{bytes.error()};
+  return decode_stored_frame(*bytes, width, height, rgba);
 }
 
 }  // namespace girandel::video

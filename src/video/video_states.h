@@ -14,6 +14,7 @@
 #include "platform/video_for_windows.h"
 #include "platform/webm_writer.h"
 #include "video/avi_encoder.h"
+#include "video/frame_store.h"
 
 namespace girandel::video {
 
@@ -40,29 +41,50 @@ std::shared_ptr<Session> take_owned_session(std::map<uint64_t, std::shared_ptr<S
   return session;
 }
 
+// The memory a session's stored frames may take before they go to a temporary file: some 150
+// frames of a 1080p recording, whose JPEGs are about 300 KB.
+inline constexpr size_t kFrameStoreMemoryBudget = size_t{48} << 20;
+// Frames a session stores at most: ten minutes at 60 a second.
+inline constexpr size_t kMaxStoredFrames = 36'000;
+
 // A session belongs to the window whose page started it: calls from any other window find no
-// such session. Its frames are decoded and written under its own `work` lock, not the table's,
-// so a slow frame holds back neither the other sessions nor the table.
+// such session. Its frames are stored as they come, under its own `work` lock, not the table's,
+// and encoded when it is finished, so a slow encoder holds back neither the capture, nor the
+// other sessions, nor the table.
 struct AviSession {
   std::string owner_window;
   std::string output_path;
   platform::UniqueFd output;          // the file the writer writes; the fix-up patches it
   std::mutex work;
+  std::unique_ptr<FrameStore> frames;
+  std::vector<uint8_t> rgba;          // each frame decoded at its append, so a broken one is refused then
   std::vector<uint8_t> frame_buffer;  // row_stride x height, the codec's input layout
-  std::vector<uint8_t> rgba;          // the decoded frame, reused from frame to frame
   std::optional<platform::AviHandle> avi_file;
   std::optional<platform::AviHandle> video_stream;
   std::optional<platform::AviHandle> compressed_stream;
   uint32_t width = 0;
   uint32_t height = 0;
   size_t row_stride = 0;
+  uint32_t fps = 0;
   int32_t frames_written = 0;
 };
 
-struct AviEncoding {
-  std::map<uint64_t, std::shared_ptr<AviSession>> sessions;
+// The open sessions of one kind and the id given last; ids grow for the whole run.
+template <typename Session>
+struct EncodingSessions {
+  std::map<uint64_t, std::shared_ptr<Session>> sessions;
   uint64_t last_session_id = 0;
+
+  // Gives the session the next id.
+  uint64_t add(std::shared_ptr<Session> session) {
+    const uint64_t next = last_session_id + 1;
+    last_session_id = next;
+    sessions.emplace(next, std::move(session));
+    return next;
+  }
 };
+
+using AviEncoding = EncodingSessions<AviSession>;
 using AviEncodingState = app::Guarded<AviEncoding>;
 
 struct AviEncoderConfig {
@@ -77,17 +99,16 @@ struct WebmSession {
   std::string output_path;
   platform::UniqueFd output;
   std::mutex work;
-  std::unique_ptr<platform::WebmWriter> writer;
+  std::unique_ptr<FrameStore> frames;
   std::vector<uint8_t> rgba;
+  std::unique_ptr<platform::WebmWriter> writer;
   uint32_t width = 0;
   uint32_t height = 0;
+  uint32_t fps = 0;
   uint64_t frames_written = 0;
 };
 
-struct WebmEncoding {
-  std::map<uint64_t, std::shared_ptr<WebmSession>> sessions;
-  uint64_t last_session_id = 0;
-};
+using WebmEncoding = EncodingSessions<WebmSession>;
 using WebmEncodingState = app::Guarded<WebmEncoding>;
 
 // The video's own states, beside the app's: its commands are given them when they are registered.

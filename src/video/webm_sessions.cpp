@@ -3,6 +3,7 @@
 #include "app/text.h"
 #include "video/avi_sessions.h"
 #include "video/captured_frame.h"
+#include "video/frame_replay.h"
 
 namespace girandel::video {
 
@@ -31,12 +32,9 @@ Result<uint64_t> start_webm_session_worker(platform::WebmWriters& writers, WebmE
   session->writer = std::move(*writer);
   session->width = request.width;
   session->height = request.height;
-  auto id = webm.with_lock([&](WebmEncoding& state) {
-    const uint64_t next = state.last_session_id + 1;
-    state.last_session_id = next;
-    state.sessions.emplace(next, session);
-    return next;
-  });
+  session->fps = request.fps;
+  session->frames = std::make_unique<FrameStore>(path, kFrameStoreMemoryBudget);
+  auto id = webm.with_lock([&](WebmEncoding& state) { return state.add(session); });
   if (!id) {
     session->writer.reset();
     platform::remove_if_still_open_as(path, session->output.get());
@@ -54,13 +52,13 @@ Status append_webm_frame_worker(WebmEncodingState& webm, const SessionCall& call
   std::unique_lock work(session.work, std::try_to_lock);
   if (!work.owns_lock()) return make_error(std::string(kSessionBusy));
   if (!session.writer) return make_error("WebM export session not found.");
-  if (auto frame = decode_captured_frame(frame_base64, session.width, session.height, "WebM",
-                                         session.rgba);
-      !frame)
-    return frame;
-  if (auto written = session.writer->write_frame(session.rgba); !written) return written;
-  ++session.frames_written;
-  return ok_status();
+  auto frame = read_captured_frame(frame_base64, session.width, session.height, "WebM");
+  if (!frame) return Error{frame.error()};
+  if (auto decoded = decode_stored_frame(*frame, session.width, session.height, session.rgba); !decoded)
+    return decoded;
+  if (session.frames->count() >= kMaxStoredFrames)
+    return make_error("Too many frames were captured for WebM export.");
+  return session.frames->add(*frame);
 }
 
 Status finish_webm_session_worker(WebmEncodingState& webm, const SessionCall& call,
@@ -71,11 +69,25 @@ Status finish_webm_session_worker(WebmEncodingState& webm, const SessionCall& ca
   WebmSession& session = **taken;
   std::lock_guard work(session.work);
   std::unique_ptr<platform::WebmWriter> writer = std::move(session.writer);
-  if (session.frames_written == 0) {
+  auto discard = [&](std::string text) -> Status {
     writer.reset();
     platform::remove_if_still_open_as(session.output_path, session.output.get());
-    return make_error("No frames were captured for WebM export.");
-  }
+    return make_error(std::move(text));
+  };
+  const size_t captured = session.frames->count();
+  if (captured == 0) return discard("No frames were captured for WebM export.");
+  const uint64_t target = playback_duration_ms
+                              ? frames_for_duration(*playback_duration_ms, session.fps)
+                              : captured;
+  if (target > uint64_t{INT32_MAX}) return discard("WebM playback duration is too long.");
+  auto written = replay_stored_frames(*session.frames, target, session.width, session.height,
+                                      [&](const std::vector<uint8_t>& rgba, bool) -> Status {
+                                        if (auto w = writer->write_frame(rgba); !w) return w;
+                                        ++session.frames_written;
+                                        return ok_status();
+                                      });
+  session.frames.reset();
+  if (!written) return discard(written.error());
   return writer->finish(playback_duration_ms);
 }
 

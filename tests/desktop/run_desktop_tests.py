@@ -1451,7 +1451,8 @@ def test_the_fix_up_patches_the_recorded_file_not_the_link_its_name_became(ctx):
     check(report["finished"] == {"ok": True, "value": True}, f"finish answered {report['finished']}")
     check(open(other, "rb").read() == synthetic_avi(), "the other AVI was patched")
     probed = probe_video(os.path.join(home, "kept.avi"))
-    check(probed is not None and probed[3] == 3 and abs(probed[4] - 1.234) < 0.01,
+    # Its three captures spread over the 37 frames of 1.234 s.
+    check(probed is not None and probed[3] == 37 and abs(probed[4] - 1.234) < 0.01,
           f"the recorded file reads as {probed}")
 
 
@@ -1466,7 +1467,8 @@ def test_another_windows_page_cannot_reach_the_main_pages_session(ctx):
     check(report["appendedAfter"] == {"ok": True, "value": True} and report["finished"] == {"ok": True, "value": True},
           f"the owner's append {report['appendedAfter']}, finish {report['finished']}")
     probed = probe_video(path)
-    check(probed is not None and probed[3] == 2, f"the owner's file reads as {probed}")
+    # Its two captures spread over the 30 frames of its second.
+    check(probed is not None and probed[3] == 30, f"the owner's file reads as {probed}")
 
 
 def test_the_x264_dialog_goes_with_its_owner_and_the_program_stays(ctx):

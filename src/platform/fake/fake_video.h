@@ -119,6 +119,7 @@ class FakeVideoForWindows : public VideoForWindows {
     calls.push_back("write " + std::to_string(position) + " flags " + std::to_string(flags));
     if (auto hr = failure("write")) return hr;
     last_sample.assign(sample.begin(), sample.end());
+    sample_first_bytes.push_back(sample.empty() ? 0 : sample[0]);
     ++samples_written;
     return kAviOk;
   }
@@ -138,6 +139,7 @@ class FakeVideoForWindows : public VideoForWindows {
   AviCompressOptions compress_options;
   BitmapInfoHeader format;
   std::vector<uint8_t> last_sample;
+  std::vector<uint8_t> sample_first_bytes;  // one per sample, in order
   int samples_written = 0;
 
  private:

@@ -182,7 +182,8 @@ TEST(AviSessionAppend, EveryKindOfBadFrameHasItsAnswerAndLeavesTheSessionUsable)
   // JPEG and PNG, white space around the text allowed.
   EXPECT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, "\n " + jpeg_frame(64, 48) + " \r\n"));
   EXPECT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, png_frame(64, 48)));
-  EXPECT_EQ(s.vfw.calls.back(), "write 1 flags 16");
+  // Stored, not yet written: the finish writes them.
+  EXPECT_EQ(s.vfw.samples_written, 0);
   const Status unknown = append_avi_frame_worker(s.vfw, s.avi, {*id + 1, "main"}, png_frame(64, 48));
   EXPECT_EQ(unknown.error(), "AVI export session not found.");
 }
@@ -192,6 +193,7 @@ TEST(AviSessionAppend, TheFrameReachesTheCodecBottomUpInBlueGreenRedWithPaddedRo
   auto id = s.start_msvc(5, 3);  // stride 16: 15 bytes of pixels, one of padding
   ASSERT_TRUE(id);
   ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, png_frame(5, 3)));
+  ASSERT_TRUE(finish_avi_session_worker(s.vfw, s.avi, {*id, "main"}, std::nullopt));
   const auto& sample = s.vfw.last_sample;
   ASSERT_EQ(sample.size(), 16u * 3);
   // The picture's red top-left pixel starts the last stored row.
@@ -203,16 +205,49 @@ TEST(AviSessionAppend, TheFrameReachesTheCodecBottomUpInBlueGreenRedWithPaddedRo
             (std::vector<uint8_t>{p[2], p[1], p[0], 0}));
 }
 
-TEST(AviSessionAppend, AFailedWriteAnswersTheHresultAndDoesNotCountTheFrame) {
+TEST(AviSessionFinish, AFailedWriteAnswersTheHresultAndTheFileGoes) {
   Sessions s;
   auto id = s.start_msvc();
   ASSERT_TRUE(id);
-  s.vfw.failures["write"] = platform::kAviErrFileWrite;
-  EXPECT_EQ(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, jpeg_frame(64, 48)).error(),
-            "Could not write AVI frame (HRESULT 0x8004406E)");
-  s.vfw.failures.clear();
   ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, jpeg_frame(64, 48)));
-  EXPECT_EQ(s.vfw.calls.back(), "write 0 flags 16");
+  s.vfw.failures["write"] = platform::kAviErrFileWrite;
+  EXPECT_EQ(finish_avi_session_worker(s.vfw, s.avi, {*id, "main"}, 1000).error(),
+            "Could not write AVI frame (HRESULT 0x8004406E)");
+  EXPECT_FALSE(std::filesystem::exists(s.path));
+  EXPECT_EQ(s.vfw.calls.back(), "file_exit");
+  // The page's abort afterwards finds nothing left to do.
+  EXPECT_TRUE(abort_avi_session_worker(s.vfw, s.avi, {*id, "main"}));
+}
+
+TEST(AviSessionFinish, TheFileHoldsTheFramesOfItsLengthChosenEvenlyFromThoseCaptured) {
+  struct Case {
+    const char* what;
+    int captured;
+    std::optional<uint64_t> duration_ms;
+    std::vector<int> shown;  // the captured frame each file frame shows
+  };
+  const std::vector<Case> cases{
+      {"one capture fills the file", 1, 200, {0, 0, 0, 0, 0, 0}},
+      {"half the rate: each shown about twice", 4, 250, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {"twice the rate: every other one", 9, 167, {0, 2, 4, 6, 8}},
+      {"as many as the file holds: each once", 3, 100, {0, 1, 2}},
+      {"no length: every capture once", 4, std::nullopt, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sessions s;
+    auto id = s.start_msvc(5, 3);
+    ASSERT_TRUE(id);
+    // Capture i is a picture of one grey, 10 × (i + 1).
+    for (int i = 0; i < c.captured; ++i) {
+      const std::vector<uint8_t> grey(5 * 3 * 4, static_cast<uint8_t>(10 * (i + 1)));
+      ASSERT_TRUE(append_avi_frame_worker(s.vfw, s.avi, {*id, "main"}, base64(encode_png(grey, 5, 3))));
+    }
+    (void)finish_avi_session_worker(s.vfw, s.avi, {*id, "main"}, c.duration_ms);
+    std::vector<int> shown;
+    for (uint8_t first : s.vfw.sample_first_bytes) shown.push_back(first / 10 - 1);
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 TEST(AviSessionFinish, ClosesTheWriterBeforeTheFileIsTouchedAndAnswersEachCase) {

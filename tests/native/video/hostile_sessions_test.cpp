@@ -202,8 +202,8 @@ TEST(HostileVideoSessions, TheFixUpAndTheAbortReachOnlyTheFileTheSessionWrote) {
   EXPECT_EQ(read_all(other), other_bytes) << "the fix-up patched the other file";
   const std::string written = read_all(kept);
   ASSERT_EQ(written.substr(0, 4), "RIFF");
-  // The session's own file has the timing of 5 frames in 1234 ms: 246,800 us per frame.
-  EXPECT_NE(written.find("avih" + std::string("\x38\0\0\0", 4) + std::string("\x10\xc4\x03\0", 4)),
+  // The session's own file has the timing of its 37 frames in 1234 ms: 33,351 us per frame.
+  EXPECT_NE(written.find("avih" + std::string("\x38\0\0\0", 4) + std::string("\x47\x82\0\0", 4)),
             std::string::npos);
 
   // An abort after the name was replaced deletes nothing.

@@ -66,7 +66,9 @@ TEST_P(AviFileTest, FfprobeReadsTheCodecSizeFrameCountAndRequestedDuration) {
   EXPECT_EQ(stream["codec_tag_string"], c.tag);
   EXPECT_EQ(stream["width"], c.width);
   EXPECT_EQ(stream["height"], c.height);
-  EXPECT_EQ(std::stoi(stream["nb_read_frames"].get<std::string>()), c.frames);
+  // With a length, its frames at 30 a second, taken from those captured.
+  const int file_frames = c.duration_ms ? static_cast<int>((*c.duration_ms * 30 + 500) / 1000) : c.frames;
+  EXPECT_EQ(std::stoi(stream["nb_read_frames"].get<std::string>()), file_frames);
   const double expected_s = c.duration_ms ? *c.duration_ms / 1000.0 : c.frames / 30.0;
   EXPECT_NEAR(number(stream["duration"]), expected_s, 1e-3) << probe.dump();
   EXPECT_NEAR(number(probe["format"]["duration"]), expected_s, 1e-3) << probe.dump();
@@ -113,7 +115,8 @@ TEST(WebmFileTest, FfprobeReadsVp8WithTheRequestedDuration) {
     EXPECT_EQ(probe["streams"][0]["codec_name"], "vp8");
     EXPECT_EQ(probe["streams"][0]["width"], c.width);
     EXPECT_EQ(probe["streams"][0]["height"], c.height);
-    EXPECT_EQ(std::stoi(probe["streams"][0]["nb_read_frames"].get<std::string>()), c.frames);
+    const int file_frames = c.duration_ms ? static_cast<int>((*c.duration_ms * 30 + 500) / 1000) : c.frames;
+    EXPECT_EQ(std::stoi(probe["streams"][0]["nb_read_frames"].get<std::string>()), file_frames);
     const double expected_s = c.duration_ms ? *c.duration_ms / 1000.0 : c.frames / 30.0;
     EXPECT_NEAR(number(probe["format"]["duration"]), expected_s, 1e-3) << probe.dump();
   }

@@ -59,7 +59,8 @@ TEST(WebmSessions, FramesGoToTheWriterAndFinishSetsTheDuration) {
             true);
   EXPECT_EQ(h.call("finish_webm_encoding_session", {{"sessionId", id}, {"playbackDurationMs", 1500}}).value, true);
   const auto& record = *h.fake.webm.records.at(0);
-  EXPECT_EQ(record.frames, 1);
+  // The one capture fills the 1.5 s at 30 frames a second.
+  EXPECT_EQ(record.frames, 45);
   EXPECT_EQ(record.last_frame.size(), 64u * 48 * 4);
   EXPECT_TRUE(record.finished);
   EXPECT_EQ(record.duration_ms, 1500u);

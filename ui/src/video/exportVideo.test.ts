@@ -236,17 +236,23 @@ describe('exportVideo to a native session', () => {
   it.each([
     { display: '60 Hz', step: 1000 / 60, seconds: 1, frames: 30 },
     { display: '144 Hz', step: 1000 / 144, seconds: 1, frames: 30 },
-    { display: '25 Hz', step: 40, seconds: 1, frames: 30 },
+    { display: '25 Hz', step: 40, seconds: 1, frames: 25 },
     { display: '60 Hz', step: 1000 / 60, seconds: 10, frames: 300 },
     { display: '60 Hz', step: 1000 / 60, seconds: 0.4, frames: 30 },
-  ])('writes exactly $frames frames for $seconds s on a $display display', async ({ step, seconds, frames }) => {
+  ])('captures $frames frames for $seconds s on a $display display, sends each once and finishes with the length', async ({ step, seconds, frames }) => {
     const world = makeWorld({ step });
     const { host, state } = hostOf(world);
     const recorded: boolean[] = [];
     state.subscribe(() => recorded.push(state.getState().isRecording));
     expect(await exportVideo({ format: 'avi', durationSeconds: seconds }, host, seamsOf(world))).toBe(true);
     expect(named(world, 'avi.start')[0].args).toEqual(['/home/ana/videos/out.avi', 1280, 720, 30, 'msvc']);
-    expect(named(world, 'avi.append')).toHaveLength(frames);
+    // Every JPEG made is sent, once; the capture keeps 30 a second (25 where the display is slower).
+    const capture = world.made.find((c) => c.width === 1280 && c.height === 720 && c.encoded > 0)!;
+    const appended = named(world, 'avi.append').map((a) => a.args[1]);
+    expect(appended).toHaveLength(capture.encoded);
+    expect(new Set(appended).size).toBe(capture.encoded);
+    expect(Math.abs(capture.encoded - frames)).toBeLessThanOrEqual(1);
+    // The program writes the file's frames from these and the length (30 a second).
     expect(named(world, 'avi.finish')[0].args).toEqual([7, Math.max(1000, seconds * 1000)]);
     expect(named(world, 'avi.abort')).toEqual([]);
     expect(world.alerts).toEqual([]);
@@ -267,11 +273,15 @@ describe('exportVideo to a native session', () => {
     expect(order).toEqual([...order].sort((a, b) => a - b));
   });
 
-  it('keeps up with an encoder slower than the capture, still writing the exact frame count', async () => {
-    const world = makeWorld({ appendCost: 60 });
+  it('keeps its pace while each append answers animation frames late: every slot of the second is captured and sent', async () => {
+    const world = makeWorld({ appendTicks: 3 });
     const { host } = hostOf(world);
-    expect(await exportVideo({ format: 'avi', durationSeconds: 3 }, host, seamsOf(world))).toBe(true);
-    expect(named(world, 'avi.append')).toHaveLength(90);
+    expect(await exportVideo({ format: 'avi', durationSeconds: 2 }, host, seamsOf(world))).toBe(true);
+    const capture = world.made.find((c) => c.width === 1280 && c.height === 720 && c.encoded > 0)!;
+    const appended = named(world, 'avi.append').map((a) => a.args[1]);
+    expect(Math.abs(capture.encoded - 60)).toBeLessThanOrEqual(1);
+    expect(appended).toHaveLength(capture.encoded);
+    expect(new Set(appended).size).toBe(capture.encoded);
   });
 
   it.each([
@@ -306,11 +316,13 @@ describe('exportVideo to a native session', () => {
     expect(Math.round((start.at - 1000) / world.step)).toBe(24);
     const capture = world.made.find((c) => c.width === 1280 && c.height === 720)!;
     const appended = new Set(named(world, 'avi.append').map((a) => a.args[1]));
-    expect(named(world, 'avi.append')).toHaveLength(30);
-    expect([...appended].every((f) => String(f).startsWith('0-'))).toBe(true);
-    // Six drawn frames were dropped before the first one was encoded; later black ones were kept.
+    // Six drawn frames were dropped before the first one was encoded; later black ones were kept,
+    // each sent once.
     expect(capture.drawn - capture.encoded).toBe(6);
     expect(capture.encoded).toBeGreaterThan(20);
+    expect(named(world, 'avi.append')).toHaveLength(capture.encoded);
+    expect(appended.size).toBe(capture.encoded);
+    expect([...appended].every((f) => String(f).startsWith('0-'))).toBe(true);
   });
 
   it('restarts the animation before recording when asked', async () => {
@@ -452,7 +464,9 @@ describe('exportVideo to WebM', () => {
     expect(await exportVideo({ format: 'webm', durationSeconds: 2, encoder: 'x264vfw' }, host, seamsOf(world))).toBe(true);
     expect(named(world, 'pickSavePath')[0].args).toEqual(['gears.webm', { filterName: 'WEBM', filterExtensions: ['webm'] }]);
     expect(named(world, 'webm.start')[0].args.slice(0, 4)).toEqual(['/v/out.webm', 1001, 601, 30]);
-    expect(named(world, 'webm.append')).toHaveLength(60);
+    const capture = world.made.find((c) => c.width === 1001 && c.height === 601 && c.encoded > 0)!;
+    expect(named(world, 'webm.append')).toHaveLength(capture.encoded);
+    expect(capture.encoded).toBeGreaterThanOrEqual(60);
     expect(named(world, 'webm.finish')[0].args).toEqual([7, 2000]);
     expect(names(world).some((n) => n.startsWith('avi.'))).toBe(false);
   });

@@ -1,5 +1,6 @@
 // Records the running 3D view into a video file. AVI: JPEG frames captured from the view's canvas go
-// to a native encoding session while the capture runs. WebM: the browser's media recorder records a
+// to a native encoding session while the capture runs; the session keeps them and, once finished
+// with the recording's length, writes the file's frames chosen evenly from those captured. WebM: the browser's media recorder records a
 // copy canvas; where the browser records no WebM (WebKitGTK), the desktop program encodes the same
 // captured frames itself. The whole recording is one call that never rejects.
 
@@ -21,7 +22,6 @@ import { describeError, isDesktopShell } from '../bridge/shellInvoke';
 import { FrameSender } from './frameSender';
 import {
   FramePacer,
-  FrameTimeline,
   base64FromDataUrl,
   captureFps,
   captureGeometry,
@@ -32,7 +32,6 @@ import {
   maxPictureWaitFrames,
   readRecordingRequest,
   recordingDurationMs,
-  targetFrameCount,
   videoFileName,
   videoPresets,
   type CaptureGeometry,
@@ -172,7 +171,7 @@ function drawCapture(context: CanvasRenderingContext2D, recording: Recording, wi
   context.drawImage(recording.canvas, x, y, w, h, 0, 0, width, height);
 }
 
-/** Frames to a native session, appended while the capture runs; the session is aborted unless finished. */
+/** Frames to a native session, each captured frame appended once while the capture runs; the session is aborted unless finished. */
 interface FrameRoad {
   commands: FrameSessionCommands;
   texts: FrameRoadTexts;
@@ -194,17 +193,20 @@ async function recordFrames(recording: Recording, { commands, texts, encoder, jp
   const sessionId = await commands.start(recording.path, width, height, captureFps, encoder);
   if (!(sessionId > 0)) throw new Error(texts.startFailed);
   let finished = false;
+  // The program stores each frame as it comes and encodes them all once the recording is finished,
+  // so the capture goes on at its own pace; a second of frames may wait here for the bridge.
   const sender = new FrameSender<string>({
     append: (frame) => commands.append(sessionId, frame),
     isCancelled: () => host.cancel.current,
     appendFailedText: texts.appendFailed,
+    maxQueued: captureFps,
   });
   try {
     const durationMs = recordingDurationMs(request.durationSeconds);
-    const timeline = new FrameTimeline<string>(durationMs, targetFrameCount(durationMs));
     const t0 = seams.now();
     host.setOverlay({ startedAtMs: t0, durationSeconds: request.durationSeconds, guideRect: recording.geometry.guideRect });
     const pacer = new FramePacer(t0);
+    let captured = 0;
     let skipped = 0;
     for (;;) {
       await seams.nextAnimationFrame();
@@ -214,22 +216,20 @@ async function recordFrames(recording: Recording, { commands, texts, encoder, jp
       if (now - t0 >= durationMs) break;
       if (!pacer.isDue(now)) continue;
       drawCapture(context, recording, width, height);
-      if (timeline.capturedCount === 0 && skipped < maxLeadingBlackFrames && recording.isBlack(capture)) {
+      if (captured === 0 && skipped < maxLeadingBlackFrames && recording.isBlack(capture)) {
         skipped += 1;
         pacer.skipped();
         continue;
       }
       const frame = base64FromDataUrl(capture.toDataURL('image/jpeg', jpegQuality));
       if (frame === null) throw new Error(texts.encodeFrame);
-      const due = timeline.add(frame, now - t0);
+      captured += 1;
       pacer.taken(now);
-      if (due) await sender.send(due.frame, due.copies);
+      await sender.send(frame);
     }
     checkCancel(host);
     host.setOverlay(null);
-    if (timeline.capturedCount === 0) throw new Error(texts.noFrames);
-    const last = timeline.finish();
-    if (last) await sender.send(last.frame, last.copies);
+    if (captured === 0) throw new Error(texts.noFrames);
     await sender.flush();
     checkCancel(host);
     if ((await commands.finish(sessionId, durationMs)) !== true) throw new Error(texts.finishFailed);

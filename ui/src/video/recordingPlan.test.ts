@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
   FramePacer,
-  FrameTimeline,
   base64FromDataUrl,
   captureGeometry,
   centeredCaptureRect,
@@ -12,7 +11,6 @@ import {
   overlayElapsedSeconds,
   readRecordingRequest,
   recordingDurationMs,
-  targetFrameCount,
   videoFileName,
 } from './recordingPlan';
 
@@ -51,22 +49,19 @@ describe('capture geometry', () => {
 
 describe('recording length', () => {
   it.each([
-    { seconds: 0.4, ms: 1000, frames: 30 },
-    { seconds: 900, ms: 600_000, frames: 18_000 },
-    { seconds: 'x', ms: 5000, frames: 150 },
-    { seconds: undefined, ms: 5000, frames: 150 },
-    { seconds: 10, ms: 10_000, frames: 300 },
-    { seconds: 1.0004, ms: 1000, frames: 30 },
-    { seconds: 2.51, ms: 2510, frames: 75 },
-  ])('$seconds s records $ms ms in $frames frames', ({ seconds, ms, frames }) => {
-    const duration = recordingDurationMs(readRecordingRequest({ durationSeconds: seconds }).durationSeconds);
-    expect(duration).toBe(ms);
-    expect(targetFrameCount(duration)).toBe(frames);
+    { seconds: 0.4, ms: 1000 },
+    { seconds: 900, ms: 600_000 },
+    { seconds: 'x', ms: 5000 },
+    { seconds: undefined, ms: 5000 },
+    { seconds: 10, ms: 10_000 },
+    { seconds: 1.0004, ms: 1000 },
+    { seconds: 2.51, ms: 2510 },
+  ])('$seconds s records $ms ms', ({ seconds, ms }) => {
+    expect(recordingDurationMs(readRecordingRequest({ durationSeconds: seconds }).durationSeconds)).toBe(ms);
   });
 
-  it('never asks for less than 100 ms or one frame', () => {
+  it('never asks for less than 100 ms', () => {
     expect(recordingDurationMs(0.01)).toBe(100);
-    expect(targetFrameCount(1)).toBe(1);
   });
 });
 
@@ -156,54 +151,5 @@ describe('FramePacer', () => {
     pacer.skipped();
     expect(pacer.isDue(10)).toBe(false);
     expect(pacer.isDue(frameIntervalMs)).toBe(true);
-  });
-});
-
-describe('FrameTimeline', () => {
-  /** Frames captured at `times`, spread over `count` file frames of `ms`; the file's frame sequence. */
-  function spread(times: number[], ms: number, count: number): number[] {
-    const timeline = new FrameTimeline<number>(ms, count);
-    const out: number[] = [];
-    const push = (due: { frame: number; copies: number } | null) => {
-      if (due) for (let i = 0; i < due.copies; i += 1) out.push(due.frame);
-    };
-    times.forEach((t, i) => push(timeline.add(i, t)));
-    push(timeline.finish());
-    return out;
-  }
-
-  const even = (n: number, offset = 2) => Array.from({ length: n }, (_, i) => i * frameIntervalMs + offset);
-
-  it.each([
-    { name: 'one capture per file frame maps one to one', times: even(30), want: Array.from({ length: 30 }, (_, i) => i) },
-    { name: 'a single capture fills the whole file', times: [5], want: Array(30).fill(0) },
-    { name: 'captures at half the rate are each shown twice', times: even(15, 0).map((t) => t * 2), want: Array.from({ length: 30 }, (_, i) => Math.floor((i + 1) / 2)).map((v) => Math.min(v, 14)) },
-    { name: 'extra captures are dropped, the file keeps its length', times: even(60, 0).map((t) => t / 2), want: Array.from({ length: 30 }, (_, i) => 2 * i) },
-    { name: 'a late first capture covers the file frames before it', times: [400, 900], want: [...Array(20).fill(0), ...Array(10).fill(1)] },
-  ])('$name', ({ times, want }) => {
-    const file = spread(times, 1000, 30);
-    expect(file).toHaveLength(30);
-    expect(file).toEqual(want);
-  });
-
-  it('always gives the file its frame count, whatever the capture delivered', () => {
-    for (const [ms, count] of [
-      [1000, 30],
-      [10_000, 300],
-      [2510, 75],
-    ]) {
-      for (const step of [1000 / 144, 1000 / 60, 40, 100]) {
-        const times: number[] = [];
-        for (let t = step; t < ms; t += step) times.push(t);
-        expect(spread(times, ms, count)).toHaveLength(count);
-      }
-    }
-  });
-
-  it('counts what it was given and answers nothing with nothing captured', () => {
-    const timeline = new FrameTimeline<string>(1000, 30);
-    expect(timeline.finish()).toBeNull();
-    timeline.add('a', 0);
-    expect(timeline.capturedCount).toBe(1);
   });
 });

@@ -1,5 +1,5 @@
 // The numbers of a recording: presets, what part of the view is captured at what size, how long it
-// runs and how many frames the file holds, the pacing of the capture and the badge's clock.
+// runs, the pacing of the capture and the badge's clock.
 
 import type { Language } from '../core/textDictionary';
 import { projectBaseName } from '../core/fileNames';
@@ -104,9 +104,6 @@ export const evenSize = (size: number): number => (size % 2 === 1 ? size - 1 : s
 /** The recorded length in milliseconds, at least 100. */
 export const recordingDurationMs = (durationSeconds: number): number => Math.max(100, Math.round(durationSeconds * 1000));
 
-/** The frames the file holds: the length at 30 per second, at least one. */
-export const targetFrameCount = (durationMs: number): number => Math.max(1, Math.round((durationMs * captureFps) / 1000));
-
 /** MM:SS.t, tenths cut (not rounded) and never below zero. */
 export function formatRecordingTime(seconds: number): string {
   const tenths = Math.max(0, Math.floor(seconds * 10 + Number.EPSILON));
@@ -165,53 +162,5 @@ export class FramePacer {
   /** After a frame was dropped: its slot is used up all the same. */
   skipped(): void {
     this.due += frameIntervalMs;
-  }
-}
-
-/**
- * Spreads captured frames over the file's fixed number of frames as they arrive, so nothing but the
- * last frame has to be kept. Frame i of the file stands at i × length / count; it shows the captured
- * frame nearest in time. A frame is held until the next one arrives (the midpoint between the two
- * decides which file frames are whose); the last one takes every file frame still open.
- */
-export class FrameTimeline<T> {
-  private readonly slotMs: number;
-  private readonly frameCount: number;
-  private nextSlot = 0;
-  private held: { frame: T; atMs: number } | null = null;
-  private captured = 0;
-
-  constructor(durationMs: number, frameCount: number) {
-    this.frameCount = frameCount;
-    this.slotMs = durationMs / frameCount;
-  }
-
-  /** Frames captured so far. */
-  get capturedCount(): number {
-    return this.captured;
-  }
-
-  /** A frame captured `atMs` after the start; answers the held frame and its copies, when any are due. */
-  add(frame: T, atMs: number): { frame: T; copies: number } | null {
-    this.captured += 1;
-    const previous = this.held;
-    this.held = { frame, atMs };
-    if (!previous) return null;
-    const midpoint = (previous.atMs + atMs) / 2;
-    // File frames strictly before the midpoint belong to the earlier capture.
-    const upTo = Math.min(this.frameCount, Math.max(this.nextSlot, Math.ceil(midpoint / this.slotMs)));
-    const copies = upTo - this.nextSlot;
-    this.nextSlot = upTo;
-    return copies > 0 ? { frame: previous.frame, copies } : null;
-  }
-
-  /** The end of the capture: the held frame fills the rest of the file. */
-  finish(): { frame: T; copies: number } | null {
-    const held = this.held;
-    this.held = null;
-    if (!held) return null;
-    const copies = this.frameCount - this.nextSlot;
-    this.nextSlot = this.frameCount;
-    return copies > 0 ? { frame: held.frame, copies } : null;
   }
 }
