@@ -8,7 +8,7 @@ import { writeDxfText } from './dxfText';
 import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
 import type { ExportRequest } from './request';
 import { writeStlText } from './stlText';
-import { bodiesNotJoinedText, nothingExportedText, type ExportLanguage } from './texts';
+import { bodyFlawsText, nothingExportedText, type ExportLanguage } from './texts';
 import { countTriangles } from './triangles';
 
 export type ExportFormat = 'stl' | 'dxf';
@@ -89,11 +89,14 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
     await saveZipExport(entries, name, path, onProgress, options);
     reportExportProgress(onProgress, { phase: 'done', progress: 1 });
     // The files are written all the same, but a body that is no single solid must not go unsaid.
-    const unjoined = (await joining.unjoined()).filter((u) => entries.some((e) => e.name.startsWith(`${u.name}.`)));
-    if (unjoined.length > 0) {
-      for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
-      options.alert?.(bodiesNotJoinedText(unjoined.map((u) => u.name), options.language));
-    }
+    const flaws = await joining.flaws();
+    const inArchive = (name: string) => entries.some((e) => e.name === `${name}.${format}`);
+    const unjoined = flaws.unjoined.filter((u) => inArchive(u.name));
+    const separate = flaws.separate.filter((s) => inArchive(s.name));
+    for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
+    for (const s of separate) console.warn(`export: ${s.name} is ${s.shells} separate solids`);
+    const message = bodyFlawsText({ unjoined, separate }, options.language);
+    if (message) options.alert?.(message);
   } finally {
     joining.close();
     disposeExportBodies(written);

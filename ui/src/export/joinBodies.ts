@@ -48,10 +48,16 @@ export function surfaceGroup(name: string, surface: JoinedSurface): Group {
   return group;
 }
 
-export interface JoinedBodies {
-  bodies: ExportBody[];
-  /** Bodies left as their pieces side by side, with the reason, in body order. */
+/** Bodies that are not one solid each, in body order. */
+export interface BodyFlaws {
+  /** Left as their pieces side by side, with the reason. */
   unjoined: { name: string; reason: string }[];
+  /** Joined, but of several separate solids: pieces that do not all touch. */
+  separate: { name: string; shells: number }[];
+}
+
+export interface JoinedBodies extends BodyFlaws {
+  bodies: ExportBody[];
 }
 
 type Joiner = (pieces: PieceTriangles[]) => Promise<JoinResult>;
@@ -118,8 +124,8 @@ function joinInWorker(): JoinRoad | null {
 export interface Joining {
   /** Each body as it will be written, in body order; a body of one piece is ready at once. */
   bodies: Promise<ExportBody>[];
-  /** Settles once every body has; the bodies left as pieces. */
-  unjoined(): Promise<JoinedBodies['unjoined']>;
+  /** Settles once every body has. */
+  flaws(): Promise<BodyFlaws>;
   /** Stops what is still running and frees the worker. */
   close(): void;
 }
@@ -127,12 +133,13 @@ export interface Joining {
 /**
  * Starts joining each body of several pieces (in a worker where the page has them, so it keeps
  * painting) and hands back each body as it will be written. A body whose pieces cannot be joined
- * keeps them side by side and is listed, so the caller can say so rather than pass it off as a
- * solid.
+ * keeps them side by side, and one whose pieces do not all touch comes out as several solids; both
+ * are listed, so the caller can say so rather than pass them off as one solid each.
  */
 export function startJoining(bodies: readonly ExportBody[]): Joining {
   let road: JoinRoad | null = null;
-  const unjoined: (JoinedBodies['unjoined'][number] | null)[] = bodies.map(() => null);
+  const unjoined: (BodyFlaws['unjoined'][number] | null)[] = bodies.map(() => null);
+  const separate: (BodyFlaws['separate'][number] | null)[] = bodies.map(() => null);
   const out = bodies.map(async (body, i): Promise<ExportBody> => {
     const pieces = worldPieces(body.group);
     if (pieces.length <= 1) return body;
@@ -143,14 +150,16 @@ export function startJoining(bodies: readonly ExportBody[]): Joining {
       unjoined[i] = { name: body.name, reason: piece === null ? reason : `piece ${piece}: ${reason}` };
       return body;
     }
+    if (result.shells > 1) separate[i] = { name: body.name, shells: result.shells };
     disposeExportBodies([body]);
     return { name: body.name, group: surfaceGroup(body.name, result.surface) };
   });
+  const present = <T>(list: (T | null)[]) => list.filter((x): x is T => x !== null);
   return {
     bodies: out,
-    unjoined: async () => {
+    flaws: async () => {
       await Promise.all(out);
-      return unjoined.filter((u): u is JoinedBodies['unjoined'][number] => u !== null);
+      return { unjoined: present(unjoined), separate: present(separate) };
     },
     close: () => road?.close(),
   };
@@ -160,7 +169,7 @@ export function startJoining(bodies: readonly ExportBody[]): Joining {
 export async function joinExportBodies(bodies: readonly ExportBody[]): Promise<JoinedBodies> {
   const joining = startJoining(bodies);
   try {
-    return { bodies: await Promise.all(joining.bodies), unjoined: await joining.unjoined() };
+    return { bodies: await Promise.all(joining.bodies), ...(await joining.flaws()) };
   } finally {
     joining.close();
   }
