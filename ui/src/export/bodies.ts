@@ -15,8 +15,10 @@ export function buildBodiesFromPlan(plan: ExportPlan, material: Material = expor
   return plan.bodies.map((body) => {
     const group = new Group();
     group.name = body.name;
-    for (const part of body.parts) for (const solid of part.solids) for (const m of buildSolidMeshes(solid, material)) group.add(m);
-    for (const solid of body.connectors) for (const m of buildSolidMeshes(solid, material)) group.add(m);
+    const solids = [...body.parts.flatMap((p) => p.solids), ...body.connectors];
+    // A body of one gear is written as built; any other is joined from its pieces.
+    const toJoin = solids.length > 1 || solids.some((s) => s.kind === 'carrier');
+    for (const solid of solids) for (const m of buildSolidMeshes(solid, material, toJoin)) group.add(m);
     group.scale.setScalar(plan.scale);
     group.updateMatrixWorld(true);
     return { name: body.name, group };

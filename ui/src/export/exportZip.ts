@@ -39,6 +39,29 @@ export function exportArchiveName(format: ExportFormat, fileName: string | undef
 
 const encoder = new TextEncoder();
 
+/**
+ * Each value with its index as its promise settles, so the bodies ready first are written while the
+ * others are still being joined; of several ready at once, the first in the list.
+ */
+async function* asReady<T>(promises: readonly Promise<T>[]): AsyncGenerator<[number, T]> {
+  const ready = new Map<number, { value?: T; error?: unknown; failed: boolean }>();
+  let wake: (() => void) | null = null;
+  promises.forEach((p, i) => {
+    p.then(
+      (value) => ready.set(i, { value, failed: false }),
+      (error: unknown) => ready.set(i, { error, failed: true }),
+    ).finally(() => wake?.());
+  });
+  for (let left = promises.length; left > 0; left--) {
+    while (ready.size === 0) await new Promise<void>((resolve) => (wake = resolve));
+    const i = Math.min(...ready.keys());
+    const settled = ready.get(i)!;
+    ready.delete(i);
+    if (settled.failed) throw settled.error;
+    yield [i, settled.value as T];
+  }
+}
+
 async function runExport(format: ExportFormat, request: ExportRequest, options: ExportOptions = {}): Promise<void> {
   const { onProgress } = options;
   const name = exportArchiveName(format, options.fileName, options.now ? options.now() : new Date());
@@ -66,20 +89,23 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
   const written: ExportBody[] = [];
   try {
     const total = built.length;
-    const entries: ExportEntry[] = [];
+    // In body order, whatever order the bodies come ready in.
+    const files: (ExportEntry | null)[] = built.map(() => null);
     reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34, current: 0, total });
     await yieldToNextFrame();
-    for (let i = 0; i < total; i++) {
-      const body = await joining.bodies[i];
+    let done = 0;
+    for await (const [i, body] of asReady(joining.bodies)) {
       written.push(body);
       if (format === 'stl') {
-        entries.push({ name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) });
+        files[i] = { name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) };
       } else if (countTriangles(body.group) > 0) {
-        entries.push({ name: `${body.name}.dxf`, bytes: encoder.encode(writeDxfText(body.group)) });
+        files[i] = { name: `${body.name}.dxf`, bytes: encoder.encode(writeDxfText(body.group)) };
       }
-      reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34 + (0.5 * (i + 1)) / total, current: i + 1, total });
+      done++;
+      reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34 + (0.5 * done) / total, current: done, total });
       await yieldToNextFrame();
     }
+    const entries = files.filter((e): e is ExportEntry => e !== null);
     if (entries.length === 0) {
       nothingExported();
       return;

@@ -4,8 +4,8 @@
 
 import { BufferAttribute, BufferGeometry, Group, Mesh, type Object3D } from 'three';
 import { disposeExportBodies, type ExportBody } from './bodies';
-import { joinPieces, loadManifold, type JoinedSurface, type JoinResult, type PieceTriangles } from './joinPieces';
-import type { JoinAnswer, JoinRequest } from './joinWorker';
+import type { JoinedSurface, PieceTriangles } from './joinPieces';
+import { joinHere, joinInWorkers, type JoinRoad } from './joinRoads';
 import { exportMaterial } from './solids';
 
 /** Each mesh of a group as its triangles' corners in world coordinates. */
@@ -60,79 +60,18 @@ export interface JoinedBodies extends BodyFlaws {
   bodies: ExportBody[];
 }
 
-type Joiner = (pieces: PieceTriangles[]) => Promise<JoinResult>;
-
-interface JoinRoad {
-  join: Joiner;
-  close(): void;
-}
-
-/** The library on this thread: where there are no workers (Node, the tests, the archive check). */
-function joinHere(): JoinRoad {
-  return {
-    async join(pieces) {
-      try {
-        return joinPieces(await loadManifold(), pieces);
-      } catch (error) {
-        return { ok: false, failure: { piece: null, reason: `the solid library did not load: ${error instanceof Error ? error.message : String(error)}` } };
-      }
-    },
-    close() {},
-  };
-}
-
-/** One worker for the export; it answers in the order asked. Null where the page has no workers. */
-function joinInWorker(): JoinRoad | null {
-  if (typeof Worker !== 'function') return null;
-  let worker: Worker;
-  try {
-    worker = new Worker(new URL('./joinWorker.ts', import.meta.url), { type: 'module' });
-  } catch {
-    return null;
-  }
-  const waiting = new Map<number, (result: JoinResult) => void>();
-  let next = 0;
-  const failAll = (reason: string) => {
-    for (const answer of waiting.values()) answer({ ok: false, failure: { piece: null, reason } });
-    waiting.clear();
-  };
-  worker.onmessage = (event: MessageEvent<JoinAnswer>) => {
-    const answer = waiting.get(event.data.id);
-    waiting.delete(event.data.id);
-    answer?.(event.data.result);
-  };
-  worker.onerror = (event) => {
-    event.preventDefault();
-    failAll(`the joining worker failed: ${event.message || 'it did not start'}`);
-  };
-  return {
-    join(pieces) {
-      const id = next++;
-      return new Promise((resolve) => {
-        waiting.set(id, resolve);
-        // The pieces are built for this export alone: their arrays move to the worker.
-        worker.postMessage({ id, pieces } satisfies JoinRequest, pieces.map((p) => p.buffer));
-      });
-    },
-    close() {
-      worker.terminate();
-      failAll('the export ended');
-    },
-  };
-}
-
 export interface Joining {
   /** Each body as it will be written, in body order; a body of one piece is ready at once. */
   bodies: Promise<ExportBody>[];
   /** Settles once every body has. */
   flaws(): Promise<BodyFlaws>;
-  /** Stops what is still running and frees the worker. */
+  /** Stops what is still running and frees the workers. */
   close(): void;
 }
 
 /**
- * Starts joining each body of several pieces (in a worker where the page has them, so it keeps
- * painting) and hands back each body as it will be written. A body whose pieces cannot be joined
+ * Starts joining each body of several pieces (in workers where the page has them, so it keeps
+ * painting, several bodies at once) and hands back each body as it will be written. A body whose pieces cannot be joined
  * keeps them side by side, and one whose pieces do not all touch comes out as several solids; both
  * are listed, so the caller can say so rather than pass them off as one solid each.
  */
@@ -143,7 +82,7 @@ export function startJoining(bodies: readonly ExportBody[]): Joining {
   const out = bodies.map(async (body, i): Promise<ExportBody> => {
     const pieces = worldPieces(body.group);
     if (pieces.length <= 1) return body;
-    road ??= joinInWorker() ?? joinHere();
+    road ??= joinInWorkers() ?? joinHere();
     const result = await road.join(pieces);
     if (!result.ok) {
       const { piece, reason } = result.failure;
