@@ -2,7 +2,9 @@
 // one ZIP archive, reporting progress and letting the page paint between steps.
 
 import { saveZipExport, zipFilterExtensions, zipFilterName, type ExportEntry, type ExportRoad } from './archive';
-import { buildExportBodies, disposeExportBodies, type ExportBody } from './bodies';
+import { buildBodiesFromPlan, disposeExportBodies, isJoinedBody, type ExportBody } from './bodies';
+import { planExportBodies } from './bodyPlan';
+import { joinInWorkers } from './joinRoads';
 import { startJoining } from './joinBodies';
 import { writeDxfText } from './dxfText';
 import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
@@ -78,14 +80,25 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
   const nothingExported = () => options.alert?.(nothingExportedText(options.language));
 
   reportExportProgress(onProgress, { phase: 'building_mesh', progress: 0.08 });
+  const plan = planExportBodies(request);
+  // The workers start and load the solid library while the bodies are built.
+  const joins = plan ? plan.bodies.filter(isJoinedBody).length : 0;
+  const road = joins > 0 ? joinInWorkers(undefined, joins) : null;
   await yieldToNextFrame();
-  const built = buildExportBodies(request);
+  let built: ExportBody[] | null;
+  try {
+    built = plan ? buildBodiesFromPlan(plan) : null;
+  } catch (error) {
+    road?.close();
+    throw error;
+  }
   if (!built || built.length === 0) {
+    road?.close();
     nothingExported();
     return;
   }
-  // The unions run while the files of the bodies before are written.
-  const joining = startJoining(built);
+  // The unions run while the files of the bodies ready first are written.
+  const joining = startJoining(built, road);
   const written: ExportBody[] = [];
   try {
     const total = built.length;

@@ -75,8 +75,8 @@ export interface Joining {
  * keeps them side by side, and one whose pieces do not all touch comes out as several solids; both
  * are listed, so the caller can say so rather than pass them off as one solid each.
  */
-export function startJoining(bodies: readonly ExportBody[]): Joining {
-  let road: JoinRoad | null = null;
+export function startJoining(bodies: readonly ExportBody[], opened: JoinRoad | null = null): Joining {
+  let road: JoinRoad | null = opened;
   const unjoined: (BodyFlaws['unjoined'][number] | null)[] = bodies.map(() => null);
   const separate: (BodyFlaws['separate'][number] | null)[] = bodies.map(() => null);
   const out = bodies.map(async (body, i): Promise<ExportBody> => {

@@ -38,10 +38,11 @@ export function joinWorkerCount(cores: number | undefined): number {
 }
 
 /**
- * Up to `size` workers, each started when every one before is busy; a join goes to an idle worker,
- * else to the one with the fewest triangles still to join. Null where the page has no workers.
+ * Up to `size` workers, `ready` of them started at once (they load the library while the page builds
+ * the bodies), the others when every one before is busy; a join goes to an idle worker, else to the
+ * one with the fewest triangles still to join. Null where the page has no workers.
  */
-export function joinInWorkers(size = joinWorkerCount(globalThis.navigator?.hardwareConcurrency)): JoinRoad | null {
+export function joinInWorkers(size = joinWorkerCount(globalThis.navigator?.hardwareConcurrency), ready = 1): JoinRoad | null {
   if (typeof Worker !== 'function') return null;
   const lanes: Lane[] = [];
   let next = 0;
@@ -82,6 +83,7 @@ export function joinInWorkers(size = joinWorkerCount(globalThis.navigator?.hardw
     return lanes.reduce<Lane | null>((best, l) => (best === null || l.load < best.load ? l : best), null);
   };
   if (!startLane()) return null;
+  while (lanes.length < Math.min(size, ready) && startLane());
 
   return {
     join(pieces) {
