@@ -70,10 +70,11 @@ export interface Joining {
 }
 
 /**
- * Starts joining each body of several pieces (in workers where the page has them, so it keeps
- * painting, several bodies at once) and hands back each body as it will be written. A body whose pieces cannot be joined
- * keeps them side by side, and one whose pieces do not all touch comes out as several solids; both
- * are listed, so the caller can say so rather than pass them off as one solid each.
+ * Starts joining each body of several pieces (in workers where the page has them, several bodies at
+ * once, so the page keeps painting; on the road given, when one is) and hands back each body as it
+ * will be written. A body whose pieces cannot be joined keeps them side by side, and one whose
+ * pieces do not all touch comes out as several solids; both are listed, so the caller can say so
+ * rather than pass them off as one solid each.
  */
 export function startJoining(bodies: readonly ExportBody[], opened: JoinRoad | null = null): Joining {
   let road: JoinRoad | null = opened;
