@@ -37,6 +37,52 @@ export function joinWorkerCount(cores: number | undefined): number {
   return Math.max(1, Math.min(4, Math.floor(cores ?? 2) - 1));
 }
 
+/** How long the workers wait, the library loaded, for the next export (STL after DXF, say). */
+export const joinWorkersIdleMs = 30_000;
+
+/** The page's joining workers, shared by the exports while any runs and for a while after. */
+interface Pool {
+  lanes: Lane[];
+  exports: number;
+  idle: ReturnType<typeof setTimeout> | null;
+}
+
+let pool: Pool | null = null;
+let nextJob = 0;
+
+function settle(lane: Lane, id: number, result: JoinResult): void {
+  const job = lane.waiting.get(id);
+  if (!job) return;
+  lane.waiting.delete(id);
+  lane.load -= job.load;
+  job.answer(result);
+}
+
+function startLane(into: Pool): Lane | null {
+  let worker: Worker;
+  try {
+    worker = new Worker(new URL('./joinWorker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    return null;
+  }
+  const lane: Lane = { worker, waiting: new Map(), load: 0 };
+  worker.onmessage = (event: MessageEvent<JoinAnswer>) => settle(lane, event.data.id, event.data.result);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    // A worker that failed is not asked again.
+    into.lanes = into.lanes.filter((l) => l !== lane);
+    worker.terminate();
+    for (const id of [...lane.waiting.keys()]) settle(lane, id, failure(`the joining worker failed: ${event.message || 'it did not start'}`));
+  };
+  into.lanes.push(lane);
+  return lane;
+}
+
+function endPool(ended: Pool): void {
+  for (const lane of ended.lanes) lane.worker.terminate();
+  if (pool === ended) pool = null;
+}
+
 /**
  * Up to `size` workers, `ready` of them started at once (they load the library while the page builds
  * the bodies), the others when every one before is busy; a join goes to an idle worker, else to the
@@ -44,65 +90,47 @@ export function joinWorkerCount(cores: number | undefined): number {
  */
 export function joinInWorkers(size = joinWorkerCount(globalThis.navigator?.hardwareConcurrency), ready = 1): JoinRoad | null {
   if (typeof Worker !== 'function') return null;
-  const lanes: Lane[] = [];
-  let next = 0;
+  const shared: Pool = pool ?? { lanes: [], exports: 0, idle: null };
+  if (shared.idle !== null) clearTimeout(shared.idle);
+  shared.idle = null;
+  while (shared.lanes.length < Math.min(size, Math.max(1, ready)) && startLane(shared));
+  if (shared.lanes.length === 0) return null;
+  pool = shared;
+  shared.exports++;
+  const mine = new Map<number, Lane>();
 
-  const settle = (lane: Lane, id: number, result: JoinResult) => {
-    const job = lane.waiting.get(id);
-    if (!job) return;
-    lane.waiting.delete(id);
-    lane.load -= job.load;
-    job.answer(result);
-  };
-  const failLane = (lane: Lane, reason: string) => {
-    for (const id of [...lane.waiting.keys()]) settle(lane, id, failure(reason));
-  };
-  const startLane = (): Lane | null => {
-    let worker: Worker;
-    try {
-      worker = new Worker(new URL('./joinWorker.ts', import.meta.url), { type: 'module' });
-    } catch {
-      return null;
-    }
-    const lane: Lane = { worker, waiting: new Map(), load: 0 };
-    worker.onmessage = (event: MessageEvent<JoinAnswer>) => settle(lane, event.data.id, event.data.result);
-    worker.onerror = (event) => {
-      event.preventDefault();
-      failLane(lane, `the joining worker failed: ${event.message || 'it did not start'}`);
-    };
-    lanes.push(lane);
-    return lane;
-  };
   const laneFor = (): Lane | null => {
-    const idle = lanes.find((l) => l.waiting.size === 0);
+    const idle = shared.lanes.find((l) => l.waiting.size === 0);
     if (idle) return idle;
-    if (lanes.length < size) {
-      const started = startLane();
+    if (shared.lanes.length < size) {
+      const started = startLane(shared);
       if (started) return started;
     }
-    return lanes.reduce<Lane | null>((best, l) => (best === null || l.load < best.load ? l : best), null);
+    return shared.lanes.reduce<Lane | null>((best, l) => (best === null || l.load < best.load ? l : best), null);
   };
-  if (!startLane()) return null;
-  while (lanes.length < Math.min(size, ready) && startLane());
+  let closed = false;
 
   return {
     join(pieces) {
-      const lane = laneFor();
+      const lane = closed ? null : laneFor();
       if (!lane) return Promise.resolve(failure('no joining worker'));
-      const id = next++;
+      const id = nextJob++;
       const load = pieces.reduce((n, p) => n + p.length / 9, 0);
       return new Promise((answer) => {
         lane.waiting.set(id, { answer, load });
         lane.load += load;
+        mine.set(id, lane);
         // The pieces are built for this export alone: their arrays move to the worker.
         lane.worker.postMessage({ id, pieces } satisfies JoinRequest, pieces.map((p) => p.buffer));
       });
     },
     close() {
-      for (const lane of lanes) {
-        lane.worker.terminate();
-        failLane(lane, 'the export ended');
-      }
+      if (closed) return;
+      closed = true;
+      // What this export still waits for is answered now; a worker's late answer finds no one.
+      for (const [id, lane] of mine) lane.waiting.get(id)?.answer(failure('the export ended'));
+      shared.exports--;
+      if (shared.exports === 0) shared.idle = setTimeout(() => endPool(shared), joinWorkersIdleMs);
     },
   };
 }
