@@ -91,9 +91,27 @@ def merged_ids(points):
     return [root(exact[p]) for p in points]
 
 
+# A CAD program takes a facet whose corner lies this near the opposite edge's line for a line: it
+# makes a self-intersecting wire of it (1e-7 mm is its point tolerance; readers in single
+# precision move points by a few 1e-6 mm).
+THIN = 1e-6
+
+
+def facet_height(triangle):
+    """The distance of a facet's corner from the line of its longest edge."""
+    a, b, c = triangle
+    edges = [(a, b, c), (b, c, a), (c, a, b)]
+    p, q, r = max(edges, key=lambda e: sum((e[1][i] - e[0][i]) ** 2 for i in range(3)))
+    u = [q[i] - p[i] for i in range(3)]
+    v = [r[i] - p[i] for i in range(3)]
+    cross = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+    length = sum(x * x for x in u) ** 0.5
+    return (sum(x * x for x in cross) ** 0.5) / length if length > 0 else 0.0
+
+
 def solid_facts(triangles):
-    """Shells, edges not on exactly two faces, edges wound the same way twice, degenerate faces
-    and the enclosed volume of a triangle list read with merged points."""
+    """Shells, edges not on exactly two faces, edges wound the same way twice, degenerate faces,
+    facets of no area and the enclosed volume of a triangle list read with merged points."""
     corners = [p for t in triangles for p in t]
     ids = merged_ids(corners)
     faces = [tuple(ids[3 * k:3 * k + 3]) for k in range(len(triangles))]
@@ -120,6 +138,7 @@ def solid_facts(triangles):
     for (ax, ay, az), (bx, by, bz), (cx, cy, cz) in triangles:
         volume += ax * (by * cz - bz * cy) - ay * (bx * cz - bz * cx) + az * (bx * cy - by * cx)
     return {
+        "thin": sum(1 for t in triangles if facet_height(t) < THIN),
         "shells": len({root(f) for f in range(len(faces))}),
         "open_or_shared": sum(1 for fs in undirected.values() if len(fs) != 2),
         "miswound": sum(1 for n in directed.values() if n != 1),
@@ -141,6 +160,7 @@ def check_solid(where, triangles, body):
     facts = solid_facts(triangles)
     check(facts["shells"] == 1 and facts["open_or_shared"] == 0 and facts["miswound"] == 0 and facts["degenerate"] == 0,
           f"{where}: one closed, consistently wound shell ({facts})")
+    check(facts["thin"] == 0, f"{where}: {facts['thin']} facets of no area (thinner than {THIN} mm)")
     want = body["volume"]
     check(facts["volume"] > 0 and abs(facts["volume"] - want) <= 1e-3 * want,
           f"{where}: encloses {facts['volume']:.3f} mm3, the export meant {want:.3f}")

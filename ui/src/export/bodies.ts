@@ -1,8 +1,9 @@
 // The export's rigid bodies as three.js groups in millimetres, built from the plan.
 
 import { Group, type Material } from 'three';
-import { planExportBodies, type ExportPlan } from './bodyPlan';
+import { planExportBodies, type ExportBodyPlan, type ExportPlan } from './bodyPlan';
 import type { ExportRequest } from './request';
+import type { ExportSolid } from './solidRecords';
 import { buildSolidMeshes, exportMaterial } from './solids';
 
 export interface ExportBody {
@@ -11,12 +12,20 @@ export interface ExportBody {
   group: Group;
 }
 
+const bodySolids = (body: ExportBodyPlan): ExportSolid[] => [...body.parts.flatMap((p) => p.solids), ...body.connectors];
+
+/** A body of one gear is written as built; any other is joined from its pieces. */
+export function isJoinedBody(body: ExportBodyPlan): boolean {
+  const solids = bodySolids(body);
+  return solids.length > 1 || solids.some((s) => s.kind === 'carrier');
+}
+
 export function buildBodiesFromPlan(plan: ExportPlan, material: Material = exportMaterial()): ExportBody[] {
   return plan.bodies.map((body) => {
     const group = new Group();
     group.name = body.name;
-    for (const part of body.parts) for (const solid of part.solids) for (const m of buildSolidMeshes(solid, material)) group.add(m);
-    for (const solid of body.connectors) for (const m of buildSolidMeshes(solid, material)) group.add(m);
+    const toJoin = isJoinedBody(body);
+    for (const solid of bodySolids(body)) for (const m of buildSolidMeshes(solid, material, toJoin)) group.add(m);
     group.scale.setScalar(plan.scale);
     group.updateMatrixWorld(true);
     return { name: body.name, group };

@@ -260,13 +260,14 @@ function buildScene(request: ExportRequest): Scene | null {
     else if (zRing < zSun - alignEps) ringBehind.add(c.sunStage);
   }
 
+  // A pins-only carrier is held by the rods that reach its coupled pins; the bridges run along the
+  // whole chain so that no other pin floats free of them.
   const pinsOnly = new Map<number, [number, number][]>();
   for (const c of planetTubes) {
-    const pairs = pinsOnly.get(c.stageB) ?? [];
+    if (pinsOnly.has(c.stageB)) continue;
     const layout = layouts.find((l) => l.stageId === c.stageB);
     const planets = layout ? layout.positions.length : 0;
-    if (planets >= c.planetB + 1 && !pairs.some(([i]) => i === c.planetB)) pairs.push([c.planetB, c.planetB + 1]);
-    pinsOnly.set(c.stageB, pairs);
+    pinsOnly.set(c.stageB, Array.from({ length: Math.max(0, planets - 1) }, (_, k): [number, number] => [k + 1, k + 2]));
   }
 
   const gearOuterByStage = new Map<number, number>();

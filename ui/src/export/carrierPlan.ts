@@ -37,25 +37,30 @@ export function planExportCarrier(input: ExportCarrierInput): CarrierPlan | null
 
   if (input.pinsOnly) {
     for (const path of paths) for (let i = 1; i < path.length; i++) pin(path[i]);
-    // Every set's carrier gets its bridges, as the view draws them.
+    // Every set's carrier gets its bridges, as the view draws them. Bridges that share a pin share
+    // its upright: two equal solids in one place would only burden the join.
+    const pairs = (input.frontBridgePairs ?? []).filter(([i, j]) => i >= 1 && j >= 1);
     for (const path of paths) {
-      for (const [i, j] of input.frontBridgePairs ?? []) {
+      const standing = new Set<number>();
+      for (const [i, j] of pairs) {
         const a = path[i];
         const b = path[j];
-        if (!a || !b || i < 1 || j < 1) continue;
+        if (!a || !b) continue;
         const top = a.z + P + w;
         const lift = top + P + pegRadius;
         const at = (p: Point3, z: number): Point3 => ({ x: p.x, y: p.y, z });
         // The uprights reach into the pins: a rod of the pin's radius standing on its end face
         // would touch it only along a few points, and the joined body would pinch there.
         const foot = top - pegRadius;
-        solids.push(
-          { kind: 'rod', from: at(a, foot), to: at(a, lift), radius: pegRadius },
-          { kind: 'rod', from: at(a, lift), to: at(b, lift), radius: pegRadius },
-          { kind: 'rod', from: at(b, lift), to: at(b, foot), radius: pegRadius },
-          { kind: 'sphere', centre: at(a, lift), radius: pegRadius },
-          { kind: 'sphere', centre: at(b, lift), radius: pegRadius },
-        );
+        for (const k of [i, j]) {
+          if (standing.has(k)) continue;
+          standing.add(k);
+          solids.push(
+            { kind: 'rod', from: at(path[k], foot), to: at(path[k], lift), radius: pegRadius },
+            { kind: 'sphere', centre: at(path[k], lift), radius: pegRadius },
+          );
+        }
+        solids.push({ kind: 'rod', from: at(a, lift), to: at(b, lift), radius: pegRadius });
       }
     }
     return { zOffset: exportCarrierZOffset, solids };

@@ -3,23 +3,24 @@
 import type { Object3D } from 'three';
 import { forEachWorldTriangle } from './triangles';
 
-const header = ['0', 'SECTION', '2', 'HEADER', '9', '$INSUNITS', '70', '4', '0', 'ENDSEC', '0', 'SECTION', '2', 'ENTITIES'];
-const footer = ['0', 'ENDSEC', '0', 'EOF'];
+const header = ['0', 'SECTION', '2', 'HEADER', '9', '$INSUNITS', '70', '4', '0', 'ENDSEC', '0', 'SECTION', '2', 'ENTITIES'].join('\n');
+const footer = ['0', 'ENDSEC', '0', 'EOF'].join('\n');
 
 const fixed = (v: number) => v.toFixed(6);
 
 /** The text of the whole file, lines joined by line feeds, none after the last. */
 export function writeDxfText(group: Object3D): string {
-  const lines = [...header];
+  // One piece of text per face: a list of every line would hold millions of strings for a large body.
+  const faces: string[] = [header];
   forEachWorldTriangle(group, (a, b, c) => {
-    lines.push(
-      '0', '3DFACE', '8', '0',
-      '10', fixed(a.x), '20', fixed(a.y), '30', fixed(a.z),
-      '11', fixed(b.x), '21', fixed(b.y), '31', fixed(b.z),
-      '12', fixed(c.x), '22', fixed(c.y), '32', fixed(c.z),
-      '13', fixed(c.x), '23', fixed(c.y), '33', fixed(c.z),
+    const cx = fixed(c.x);
+    const cy = fixed(c.y);
+    const cz = fixed(c.z);
+    faces.push(
+      `0\n3DFACE\n8\n0\n10\n${fixed(a.x)}\n20\n${fixed(a.y)}\n30\n${fixed(a.z)}\n11\n${fixed(b.x)}\n21\n${fixed(b.y)}\n31\n${fixed(b.z)}` +
+        `\n12\n${cx}\n22\n${cy}\n32\n${cz}\n13\n${cx}\n23\n${cy}\n33\n${cz}`,
     );
   });
-  lines.push(...footer);
-  return lines.join('\n');
+  faces.push(footer);
+  return faces.join('\n');
 }

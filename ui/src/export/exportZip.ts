@@ -2,13 +2,15 @@
 // one ZIP archive, reporting progress and letting the page paint between steps.
 
 import { saveZipExport, zipFilterExtensions, zipFilterName, type ExportEntry, type ExportRoad } from './archive';
-import { buildExportBodies, disposeExportBodies, type ExportBody } from './bodies';
+import { buildBodiesFromPlan, disposeExportBodies, isJoinedBody, type ExportBody } from './bodies';
+import { planExportBodies } from './bodyPlan';
+import { joinInWorkers } from './joinRoads';
 import { startJoining } from './joinBodies';
 import { writeDxfText } from './dxfText';
 import { reportExportProgress, yieldToNextFrame, type ExportProgressCallback } from './progress';
 import type { ExportRequest } from './request';
 import { writeStlText } from './stlText';
-import { bodiesNotJoinedText, nothingExportedText, type ExportLanguage } from './texts';
+import { bodyFlawsText, nothingExportedText, type ExportLanguage } from './texts';
 import { countTriangles } from './triangles';
 
 export type ExportFormat = 'stl' | 'dxf';
@@ -39,6 +41,29 @@ export function exportArchiveName(format: ExportFormat, fileName: string | undef
 
 const encoder = new TextEncoder();
 
+/**
+ * Each value with its index as its promise settles, so the bodies ready first are written while the
+ * others are still being joined; of several ready at once, the first in the list.
+ */
+async function* asReady<T>(promises: readonly Promise<T>[]): AsyncGenerator<[number, T]> {
+  const ready = new Map<number, { value?: T; error?: unknown; failed: boolean }>();
+  let wake: (() => void) | null = null;
+  promises.forEach((p, i) => {
+    p.then(
+      (value) => ready.set(i, { value, failed: false }),
+      (error: unknown) => ready.set(i, { error, failed: true }),
+    ).finally(() => wake?.());
+  });
+  for (let left = promises.length; left > 0; left--) {
+    while (ready.size === 0) await new Promise<void>((resolve) => (wake = resolve));
+    const i = Math.min(...ready.keys());
+    const settled = ready.get(i)!;
+    ready.delete(i);
+    if (settled.failed) throw settled.error;
+    yield [i, settled.value as T];
+  }
+}
+
 async function runExport(format: ExportFormat, request: ExportRequest, options: ExportOptions = {}): Promise<void> {
   const { onProgress } = options;
   const name = exportArchiveName(format, options.fileName, options.now ? options.now() : new Date());
@@ -55,31 +80,45 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
   const nothingExported = () => options.alert?.(nothingExportedText(options.language));
 
   reportExportProgress(onProgress, { phase: 'building_mesh', progress: 0.08 });
+  const plan = planExportBodies(request);
+  // The workers start and load the solid library while the bodies are built.
+  const joins = plan ? plan.bodies.filter(isJoinedBody).length : 0;
+  const road = joins > 0 ? joinInWorkers(undefined, joins) : null;
   await yieldToNextFrame();
-  const built = buildExportBodies(request);
+  let built: ExportBody[] | null;
+  try {
+    built = plan ? buildBodiesFromPlan(plan) : null;
+  } catch (error) {
+    road?.close();
+    throw error;
+  }
   if (!built || built.length === 0) {
+    road?.close();
     nothingExported();
     return;
   }
-  // The unions run while the files of the bodies before are written.
-  const joining = startJoining(built);
+  // The unions run while the files of the bodies ready first are written.
+  const joining = startJoining(built, road);
   const written: ExportBody[] = [];
   try {
     const total = built.length;
-    const entries: ExportEntry[] = [];
+    // In body order, whatever order the bodies come ready in.
+    const files: (ExportEntry | null)[] = built.map(() => null);
     reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34, current: 0, total });
     await yieldToNextFrame();
-    for (let i = 0; i < total; i++) {
-      const body = await joining.bodies[i];
+    let done = 0;
+    for await (const [i, body] of asReady(joining.bodies)) {
       written.push(body);
       if (format === 'stl') {
-        entries.push({ name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) });
+        files[i] = { name: `${body.name}.stl`, bytes: encoder.encode(writeStlText(body.group)) };
       } else if (countTriangles(body.group) > 0) {
-        entries.push({ name: `${body.name}.dxf`, bytes: encoder.encode(writeDxfText(body.group)) });
+        files[i] = { name: `${body.name}.dxf`, bytes: encoder.encode(writeDxfText(body.group)) };
       }
-      reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34 + (0.5 * (i + 1)) / total, current: i + 1, total });
+      done++;
+      reportExportProgress(onProgress, { phase: 'encoding_files', progress: 0.34 + (0.5 * done) / total, current: done, total });
       await yieldToNextFrame();
     }
+    const entries = files.filter((e): e is ExportEntry => e !== null);
     if (entries.length === 0) {
       nothingExported();
       return;
@@ -89,11 +128,14 @@ async function runExport(format: ExportFormat, request: ExportRequest, options: 
     await saveZipExport(entries, name, path, onProgress, options);
     reportExportProgress(onProgress, { phase: 'done', progress: 1 });
     // The files are written all the same, but a body that is no single solid must not go unsaid.
-    const unjoined = (await joining.unjoined()).filter((u) => entries.some((e) => e.name.startsWith(`${u.name}.`)));
-    if (unjoined.length > 0) {
-      for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
-      options.alert?.(bodiesNotJoinedText(unjoined.map((u) => u.name), options.language));
-    }
+    const flaws = await joining.flaws();
+    const inArchive = (name: string) => entries.some((e) => e.name === `${name}.${format}`);
+    const unjoined = flaws.unjoined.filter((u) => inArchive(u.name));
+    const separate = flaws.separate.filter((s) => inArchive(s.name));
+    for (const u of unjoined) console.warn(`export: ${u.name} not joined (${u.reason})`);
+    for (const s of separate) console.warn(`export: ${s.name} is ${s.shells} separate solids`);
+    const message = bodyFlawsText({ unjoined, separate }, options.language);
+    if (message) options.alert?.(message);
   } finally {
     joining.close();
     disposeExportBodies(written);

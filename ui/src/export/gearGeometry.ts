@@ -8,11 +8,12 @@ export interface ExportGearGeometry {
   rp: number;
 }
 
-const extrudeOptions = (depth: number) => ({
+/** Steps along the depth of an extruded gear or ring: every 2 units, or as given. */
+const extrudeOptions = (depth: number, steps?: number) => ({
   depth,
   bevelEnabled: false,
   curveSegments: 10,
-  steps: Math.max(1, Math.round(depth / 2)),
+  steps: steps ?? Math.max(1, Math.round(depth / 2)),
 });
 
 /**
@@ -38,13 +39,14 @@ export function buildExportGearGeometry(
   boreRadius = 0,
   backlash = 0,
   undercut = true,
+  steps?: number,
 ): ExportGearGeometry {
   const outline = exportToothOutline(teeth, module, pressureAngle, backlash, undercut);
   const shape = new Shape(toVectors(cleanOutline(outline.points)));
   if (boreRadius > 0) {
     shape.holes.push(new Path(circlePoints(boreRadius, 20).reverse()));
   }
-  const geo = new ExtrudeGeometry(shape, extrudeOptions(depth));
+  const geo = new ExtrudeGeometry(shape, extrudeOptions(depth, steps));
   return { geo, rp: outline.pitchRadius };
 }
 
@@ -57,6 +59,7 @@ export function buildExportRingGeometry(
   backlash = 0,
   undercut = true,
   ringThickness = 5,
+  steps?: number,
 ): ExportGearGeometry {
   const t = Math.max(0, Number.isFinite(ringThickness) ? ringThickness : 0);
   const lash = Math.max(-Math.max(0, t - 0.01), backlash);
@@ -64,7 +67,7 @@ export function buildExportRingGeometry(
   const radius = outline.pitchRadius + module + t;
   const shape = new Shape(circlePoints(radius, 128));
   shape.holes.push(new Path(toVectors(cleanOutline(outline.points).reverse())));
-  const geo = new ExtrudeGeometry(shape, extrudeOptions(depth));
+  const geo = new ExtrudeGeometry(shape, extrudeOptions(depth, steps));
   return { geo, rp: outline.pitchRadius };
 }
 

@@ -3,7 +3,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { boundsGrid, enclosedVolume, unionRayVolume } from '../../tests/export/rayVolume';
 import { buildExportBodies } from './bodies';
 import { joinExportBodies, worldPieces } from './joinBodies';
-import { collapseShortEdges, joinPieces, loadManifold, type JoinedSurface } from './joinPieces';
+import { joinPieces, loadManifold, type JoinedSurface } from './joinPieces';
+import { collapseShortEdges } from './surfaceMending';
 import { sampleTrains } from './sampleTrains';
 
 /** A box from its lower corner, as a group's mesh would hold it. */

@@ -4,8 +4,8 @@
 
 import { BufferAttribute, BufferGeometry, Group, Mesh, type Object3D } from 'three';
 import { disposeExportBodies, type ExportBody } from './bodies';
-import { joinPieces, loadManifold, type JoinedSurface, type JoinResult, type PieceTriangles } from './joinPieces';
-import type { JoinAnswer, JoinRequest } from './joinWorker';
+import type { JoinedSurface, PieceTriangles } from './joinPieces';
+import { joinHere, joinInWorkers, type JoinRoad } from './joinRoads';
 import { exportMaterial } from './solids';
 
 /** Each mesh of a group as its triangles' corners in world coordinates. */
@@ -48,109 +48,58 @@ export function surfaceGroup(name: string, surface: JoinedSurface): Group {
   return group;
 }
 
-export interface JoinedBodies {
-  bodies: ExportBody[];
-  /** Bodies left as their pieces side by side, with the reason, in body order. */
+/** Bodies that are not one solid each, in body order. */
+export interface BodyFlaws {
+  /** Left as their pieces side by side, with the reason. */
   unjoined: { name: string; reason: string }[];
+  /** Joined, but of several separate solids: pieces that do not all touch. */
+  separate: { name: string; shells: number }[];
 }
 
-type Joiner = (pieces: PieceTriangles[]) => Promise<JoinResult>;
-
-interface JoinRoad {
-  join: Joiner;
-  close(): void;
-}
-
-/** The library on this thread: where there are no workers (Node, the tests, the archive check). */
-function joinHere(): JoinRoad {
-  return {
-    async join(pieces) {
-      try {
-        return joinPieces(await loadManifold(), pieces);
-      } catch (error) {
-        return { ok: false, failure: { piece: null, reason: `the solid library did not load: ${error instanceof Error ? error.message : String(error)}` } };
-      }
-    },
-    close() {},
-  };
-}
-
-/** One worker for the export; it answers in the order asked. Null where the page has no workers. */
-function joinInWorker(): JoinRoad | null {
-  if (typeof Worker !== 'function') return null;
-  let worker: Worker;
-  try {
-    worker = new Worker(new URL('./joinWorker.ts', import.meta.url), { type: 'module' });
-  } catch {
-    return null;
-  }
-  const waiting = new Map<number, (result: JoinResult) => void>();
-  let next = 0;
-  const failAll = (reason: string) => {
-    for (const answer of waiting.values()) answer({ ok: false, failure: { piece: null, reason } });
-    waiting.clear();
-  };
-  worker.onmessage = (event: MessageEvent<JoinAnswer>) => {
-    const answer = waiting.get(event.data.id);
-    waiting.delete(event.data.id);
-    answer?.(event.data.result);
-  };
-  worker.onerror = (event) => {
-    event.preventDefault();
-    failAll(`the joining worker failed: ${event.message || 'it did not start'}`);
-  };
-  return {
-    join(pieces) {
-      const id = next++;
-      return new Promise((resolve) => {
-        waiting.set(id, resolve);
-        // The pieces are built for this export alone: their arrays move to the worker.
-        worker.postMessage({ id, pieces } satisfies JoinRequest, pieces.map((p) => p.buffer));
-      });
-    },
-    close() {
-      worker.terminate();
-      failAll('the export ended');
-    },
-  };
+export interface JoinedBodies extends BodyFlaws {
+  bodies: ExportBody[];
 }
 
 export interface Joining {
   /** Each body as it will be written, in body order; a body of one piece is ready at once. */
   bodies: Promise<ExportBody>[];
-  /** Settles once every body has; the bodies left as pieces. */
-  unjoined(): Promise<JoinedBodies['unjoined']>;
-  /** Stops what is still running and frees the worker. */
+  /** Settles once every body has. */
+  flaws(): Promise<BodyFlaws>;
+  /** Stops what is still running and frees the workers. */
   close(): void;
 }
 
 /**
- * Starts joining each body of several pieces (in a worker where the page has them, so it keeps
- * painting) and hands back each body as it will be written. A body whose pieces cannot be joined
- * keeps them side by side and is listed, so the caller can say so rather than pass it off as a
- * solid.
+ * Starts joining each body of several pieces (in workers where the page has them, several bodies at
+ * once, so the page keeps painting; on the road given, when one is) and hands back each body as it
+ * will be written. A body whose pieces cannot be joined keeps them side by side, and one whose
+ * pieces do not all touch comes out as several solids; both are listed, so the caller can say so
+ * rather than pass them off as one solid each.
  */
-export function startJoining(bodies: readonly ExportBody[]): Joining {
-  let road: JoinRoad | null = null;
-  const unjoined: (JoinedBodies['unjoined'][number] | null)[] = bodies.map(() => null);
+export function startJoining(bodies: readonly ExportBody[], opened: JoinRoad | null = null): Joining {
+  let road: JoinRoad | null = opened;
+  const unjoined: (BodyFlaws['unjoined'][number] | null)[] = bodies.map(() => null);
+  const separate: (BodyFlaws['separate'][number] | null)[] = bodies.map(() => null);
   const out = bodies.map(async (body, i): Promise<ExportBody> => {
     const pieces = worldPieces(body.group);
     if (pieces.length <= 1) return body;
-    road ??= joinInWorker() ?? joinHere();
+    road ??= joinInWorkers() ?? joinHere();
     const result = await road.join(pieces);
     if (!result.ok) {
       const { piece, reason } = result.failure;
       unjoined[i] = { name: body.name, reason: piece === null ? reason : `piece ${piece}: ${reason}` };
       return body;
     }
+    if (result.shells > 1) separate[i] = { name: body.name, shells: result.shells };
     disposeExportBodies([body]);
     return { name: body.name, group: surfaceGroup(body.name, result.surface) };
   });
+  const present = <T>(list: (T | null)[]) => list.filter((x): x is T => x !== null);
   return {
     bodies: out,
-    unjoined: async () => {
+    flaws: async () => {
       await Promise.all(out);
-      return unjoined.filter((u): u is JoinedBodies['unjoined'][number] => u !== null);
+      return { unjoined: present(unjoined), separate: present(separate) };
     },
     close: () => road?.close(),
   };
@@ -160,7 +109,7 @@ export function startJoining(bodies: readonly ExportBody[]): Joining {
 export async function joinExportBodies(bodies: readonly ExportBody[]): Promise<JoinedBodies> {
   const joining = startJoining(bodies);
   try {
-    return { bodies: await Promise.all(joining.bodies), unjoined: await joining.unjoined() };
+    return { bodies: await Promise.all(joining.bodies), ...(await joining.flaws()) };
   } finally {
     joining.close();
   }

@@ -2,16 +2,13 @@
 // meshes and joined by manifold-3d's union. manifold-3d is WebAssembly and loads on the first join.
 
 import type { Manifold, ManifoldToplevel } from 'manifold-3d';
+import { collapseShortEdges, countShells, mendThinFacets, type IndexedSurface } from './surfaceMending';
 
 /** Triangle corners in world coordinates, nine numbers per triangle. */
 export type PieceTriangles = Float64Array;
 
-export interface JoinedSurface {
-  /** x, y, z per vertex. */
-  positions: Float64Array;
-  /** Three vertex indices per triangle, counter-clockwise seen from outside. */
-  triangles: Uint32Array;
-}
+/** Three vertex indices per triangle, counter-clockwise seen from outside. */
+export type JoinedSurface = IndexedSurface;
 
 /** Why a body's pieces could not be joined: a piece that is no closed surface, or a failed union. */
 export interface JoinFailure {
@@ -19,10 +16,14 @@ export interface JoinFailure {
   reason: string;
 }
 
-export type JoinResult = { ok: true; surface: JoinedSurface } | { ok: false; failure: JoinFailure };
+/** A surface of several shells is still a good union: its pieces do not all touch. */
+export type JoinResult = { ok: true; surface: JoinedSurface; shells: number } | { ok: false; failure: JoinFailure };
 
 /** Millimetres: ten times the distance below which readers take two points for one (and the DXF's last digit). */
 export const joinTolerance = 1e-5;
+
+/** Millimetres: the longest edge that mending a thin facet may collapse. */
+const needleLength = 100 * joinTolerance;
 
 let loading: Promise<ManifoldToplevel> | null = null;
 
@@ -171,7 +172,12 @@ export function joinPieces(wasm: ManifoldToplevel, pieces: readonly PieceTriangl
       const mesh = clean.getMesh();
       if (clean.status() !== 'NoError' || clean.isEmpty()) return { ok: false, failure: { piece: null, reason: `union: ${clean.status()}` } };
       const { surface, restored } = restorePrecision(table, mesh.vertProperties, mesh.numProp, mesh.triVerts);
-      return { ok: true, surface: collapseShortEdges(surface, joinTolerance, restored) ?? surface };
+      const collapsed = collapseShortEdges(surface, joinTolerance, restored) ?? surface;
+      // A facet thinner than the tolerance has no area to a CAD program; mending it moves no point
+      // by more than a micrometre, far below any drawing's tolerance.
+      const mended = mendThinFacets(collapsed, joinTolerance, needleLength, restored);
+      if (!mended) return { ok: false, failure: { piece: null, reason: 'the union leaves facets of no area' } };
+      return { ok: true, surface: mended, shells: countShells(mended) };
     } catch (error) {
       return { ok: false, failure: { piece: null, reason: `union: ${error instanceof Error ? error.message : String(error)}` } };
     }
@@ -201,58 +207,4 @@ function restorePrecision(table: VertexTable, props: Float32Array, numProp: numb
     }
   }
   return { surface: { positions, triangles: new Uint32Array(triVerts) }, restored };
-}
-
-/**
- * Where pieces meet at rounding distance the union keeps edges far shorter than any reader's point
- * merging (the library holds on to edges between faces that are not coplanar), and a reader would
- * fold their triangles flat. Each such edge is collapsed onto one of its ends, an end the pieces
- * had where there is one. Null when that would leave the surface open or folded.
- */
-export function collapseShortEdges(surface: JoinedSurface, distance: number, keep?: Uint8Array): JoinedSurface | null {
-  const { positions: p, triangles: t } = surface;
-  const count = p.length / 3;
-  const parent = new Int32Array(count).map((_, i) => i);
-  const root = (i: number): number => {
-    while (parent[i] !== i) i = parent[i] = parent[parent[i]];
-    return i;
-  };
-  const limit = distance * distance;
-  let collapsed = false;
-  for (let k = 0; k < t.length; k++) {
-    const a = t[k];
-    const b = t[k % 3 === 2 ? k - 2 : k + 1];
-    const dx = p[3 * a] - p[3 * b];
-    const dy = p[3 * a + 1] - p[3 * b + 1];
-    const dz = p[3 * a + 2] - p[3 * b + 2];
-    if (dx * dx + dy * dy + dz * dz >= limit) continue;
-    const ra = root(a);
-    const rb = root(b);
-    if (ra !== rb) {
-      const aStays = keep ? keep[ra] > keep[rb] || (keep[ra] === keep[rb] && ra < rb) : ra < rb;
-      if (aStays) parent[rb] = ra;
-      else parent[ra] = rb;
-      collapsed = true;
-    }
-  }
-  if (!collapsed) return surface;
-  const kept: number[] = [];
-  for (let k = 0; k + 2 < t.length; k += 3) {
-    const a = root(t[k]);
-    const b = root(t[k + 1]);
-    const c = root(t[k + 2]);
-    if (a !== b && b !== c && c !== a) kept.push(a, b, c);
-  }
-  // Closed and consistently wound: every edge once each way.
-  const edges = new Map<number, number>();
-  const key = (u: number, v: number) => u * count + v;
-  for (let k = 0; k < kept.length; k++) {
-    const e = key(kept[k], kept[k % 3 === 2 ? k - 2 : k + 1]);
-    edges.set(e, (edges.get(e) ?? 0) + 1);
-  }
-  for (const [e, n] of edges) {
-    const u = Math.floor(e / count);
-    if (n !== 1 || edges.get(key(e - u * count, u)) !== 1) return null;
-  }
-  return { positions: p, triangles: new Uint32Array(kept) };
 }

@@ -18,6 +18,9 @@ const scope = self as unknown as {
   postMessage(answer: JoinAnswer, transfer: Transferable[]): void;
 };
 
+// The library loads as the worker starts, while the page is still building the bodies.
+loadManifold().catch(() => {});
+
 scope.onmessage = async (event) => {
   const { id, pieces } = event.data;
   let result: JoinResult;

@@ -43,6 +43,24 @@ export const sampleTrains: Readonly<Record<string, ExportRequest>> = {
     ],
     gear: { ...gear, module: 1.5, helixDeg: -20 },
   },
+  // A pins-only carrier over a chain of three planets: the pins beyond the coupled one reach the
+  // carrier through the bridges, and the union of pins, bridges and rods leaves no facet of no area.
+  'pin-chain': {
+    stages: [
+      { id: 1, solarZ: 40, planetsZ: [20], annulusZ: 80, planetCopies: 3 },
+      { id: 2, solarZ: 40, planetsZ: [20, 20, 20], annulusZ: 120, planetCopies: 3 },
+    ],
+    couplings: [{ a: 'omega_b1', b: 'omega_b2' }, { a: 'omega_p1_1', b: 'omega_p2_1' }],
+    gear,
+  },
+  'pin-chain-ring': {
+    stages: [
+      { id: 1, solarZ: 40, planetsZ: [20], annulusZ: 80, planetCopies: 3 },
+      { id: 2, solarZ: 40, planetsZ: [20, 20, 20], annulusZ: 120, planetCopies: 3 },
+    ],
+    couplings: [{ a: 'omega_b1', b: 'omega_b2' }, { a: 'omega_p1_1', b: 'omega_p2_1' }, { a: 'omega_a1', b: 'omega_b2' }],
+    gear,
+  },
   // Every kind of coupling the export joins: sun-sun, ring-ring, carrier-carrier, planet-planet,
   // sun-ring, ring-carrier and sun-carrier.
   'every-coupling': {

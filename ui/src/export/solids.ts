@@ -92,8 +92,12 @@ function carrierGroup(plan: CarrierPlan, material: Material): Group {
   return group;
 }
 
-/** Meshes (or, for a carrier, one group) of a solid; empty when the solid has no volume. */
-export function buildSolidMeshes(solid: ExportSolid, material: Material): (Mesh | Group)[] {
+/**
+ * Meshes (or, for a carrier, one group) of a solid; empty when the solid has no volume. A piece to
+ * be joined with others may be `toJoin`: a straight gear then has no steps along its depth, which
+ * the union would only have to simplify away again.
+ */
+export function buildSolidMeshes(solid: ExportSolid, material: Material, toJoin = false): (Mesh | Group)[] {
   switch (solid.kind) {
     case 'annulus': {
       if (!(solid.depth > 1e-4) || !(solid.outer > solid.inner)) return [];
@@ -117,10 +121,11 @@ export function buildSolidMeshes(solid: ExportSolid, material: Material): (Mesh 
       return [sphereAt(solid.centre, solid.radius, material)];
     case 'gear':
     case 'ring': {
+      const steps = toJoin && !(Math.abs(solid.helixAngle) >= 1e-6) ? 1 : undefined;
       const { geo, rp } =
         solid.kind === 'ring'
-          ? buildExportRingGeometry(solid.teeth, solid.module, solid.pressureAngle, solid.depth, solid.backlash, solid.undercut, solid.ringThickness)
-          : buildExportGearGeometry(solid.teeth, solid.module, solid.pressureAngle, solid.depth, solid.bore, solid.backlash, solid.undercut);
+          ? buildExportRingGeometry(solid.teeth, solid.module, solid.pressureAngle, solid.depth, solid.backlash, solid.undercut, solid.ringThickness, steps)
+          : buildExportGearGeometry(solid.teeth, solid.module, solid.pressureAngle, solid.depth, solid.bore, solid.backlash, solid.undercut, steps);
       applyExportTwist(geo, solid.helixAngle, solid.depth, rp);
       const mesh = new Mesh(geo, material);
       mesh.scale.set(solid.scaleXY, solid.scaleXY, 1);

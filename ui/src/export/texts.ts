@@ -19,7 +19,26 @@ const notJoined: Readonly<Record<ExportLanguage, string>> = Object.freeze({
   pt: 'Estes corpos não puderam ser unidos num único sólido cada e foram gravados com as suas peças lado a lado: ',
 });
 
-/** Names the bodies of an archive that are not single solids. */
-export function bodiesNotJoinedText(names: readonly string[], language?: ExportLanguage | string | null): string {
-  return `${language === 'en' ? notJoined.en : notJoined.pt}${names.join(', ')}.`;
+const separate: Readonly<Record<ExportLanguage, string>> = Object.freeze({
+  en: 'These bodies are made of separate solids that do not touch: ',
+  pt: 'Estes corpos são feitos de sólidos separados que não se tocam: ',
+});
+
+const solids: Readonly<Record<ExportLanguage, string>> = Object.freeze({ en: 'solids', pt: 'sólidos' });
+
+/**
+ * Names the bodies of an archive that are not single solids: those left as their pieces, and those
+ * of several solids with how many. Empty when every body is one solid.
+ */
+export function bodyFlawsText(
+  flaws: { unjoined: readonly { name: string }[]; separate: readonly { name: string; shells: number }[] },
+  language?: ExportLanguage | string | null,
+): string {
+  const lang: ExportLanguage = language === 'en' ? 'en' : 'pt';
+  const lines: string[] = [];
+  if (flaws.unjoined.length > 0) lines.push(`${notJoined[lang]}${flaws.unjoined.map((u) => u.name).join(', ')}.`);
+  if (flaws.separate.length > 0) {
+    lines.push(`${separate[lang]}${flaws.separate.map((s) => `${s.name} (${s.shells} ${solids[lang]})`).join(', ')}.`);
+  }
+  return lines.join('\n');
 }

@@ -3,7 +3,8 @@
 // ends on the partner; where a stage stands in the way it bulges out around it.
 
 import type { Coupling } from '../../core/train';
-import { readCouplingPairs, type PlanetPair } from './couplingPairs';
+import { connectorsOfKind } from './couplingConnectors';
+import type { PlanetPair } from './couplingPairs';
 import {
   alignEpsOf,
   allFinite,
@@ -189,49 +190,47 @@ function planetPartners(planetPairs: readonly PlanetPair[], lower: number, upper
 }
 
 export function buildCarrierCarrierConnectors(input: CarrierCarrierInput): CarrierCarrierConnector[] {
-  const out: CarrierCarrierConnector[] = [];
-  const pairs = readCouplingPairs(input.couplings);
-  if (pairs.carrierCarrier.length === 0) return out;
-  const carriers = indexCarrierPaths(input.carrierPaths);
-  const { eps, plate, offset, pegFront } = commonDimensions(input);
-  const minTarget = finiteOr(input.minTargetRadius, 0);
+  return connectorsOfKind(input.couplings, 'carrierCarrier', function* (carrierPairs, pairs) {
+    const carriers = indexCarrierPaths(input.carrierPaths);
+    const { eps, plate, offset, pegFront } = commonDimensions(input);
+    const minTarget = finiteOr(input.minTargetRadius, 0);
 
-  for (const [A, B] of uniqueStagePairs(pairs.carrierCarrier, carriers)) {
-    if (A.paths.length === 0 || B.paths.length === 0) continue;
+    for (const [A, B] of uniqueStagePairs(carrierPairs, carriers)) {
+      if (A.paths.length === 0 || B.paths.length === 0) continue;
 
-    const partners = planetPartners(pairs.planetPlanet, A.stageId, B.stageId);
-    const coupledPlanets = partners.size > 0;
-    const joint = midpoint(B.z, nearestZBelow(carriers.values(), B.z, eps, A.z));
-    const s = pegFront(A);
-    const e = coupledPlanets ? pegFront(B) : B.z + offset - plate / 2;
-    const bend = clampBetween(joint, s, e);
+      const partners = planetPartners(pairs.planetPlanet, A.stageId, B.stageId);
+      const coupledPlanets = partners.size > 0;
+      const joint = midpoint(B.z, nearestZBelow(carriers.values(), B.z, eps, A.z));
+      const s = pegFront(A);
+      const e = coupledPlanets ? pegFront(B) : B.z + offset - plate / 2;
+      const bend = clampBetween(joint, s, e);
 
-    const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
-    A.paths.forEach((pathA, i) => {
-      const pathB = B.paths[i % B.paths.length];
-      const centreB = pathB[0];
-      const reach = carrierReach([pathB]);
-      if (!(reach > 1e-6)) return;
-      const targetRadius = Math.max(reach, minTarget);
-      for (let k = 1; k < pathA.length; k++) {
-        const planet = pathA[k];
-        const mine = partners.get(k);
-        if (coupledPlanets && !mine) continue;
-        let target: { x: number; y: number } | null = null;
-        if (mine) {
-          const q = mine[0];
-          target = nearestAnchor(B.paths, planet, eps, q) ?? pathB[q] ?? null;
-        } else {
-          target = nearestAnchor(B.paths, planet, eps);
+      const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
+      A.paths.forEach((pathA, i) => {
+        const pathB = B.paths[i % B.paths.length];
+        const centreB = pathB[0];
+        const reach = carrierReach([pathB]);
+        if (!(reach > 1e-6)) return;
+        const targetRadius = Math.max(reach, minTarget);
+        for (let k = 1; k < pathA.length; k++) {
+          const planet = pathA[k];
+          const mine = partners.get(k);
+          if (coupledPlanets && !mine) continue;
+          let target: { x: number; y: number } | null = null;
+          if (mine) {
+            const q = mine[0];
+            target = nearestAnchor(B.paths, planet, eps, q) ?? pathB[q] ?? null;
+          } else {
+            target = nearestAnchor(B.paths, planet, eps);
+          }
+          target ??= at(centreB, targetRadius, angleAbout(pathA[0], planet), 0);
+          append(rods, doglegRod(planet, target, s, bend, e, eps));
+          if (!coupledPlanets) rods.pads.push(point(target, e + plate / 2));
         }
-        target ??= at(centreB, targetRadius, angleAbout(pathA[0], planet), 0);
-        append(rods, doglegRod(planet, target, s, bend, e, eps));
-        if (!coupledPlanets) rods.pads.push(point(target, e + plate / 2));
-      }
-    });
-    if (finiteRods(rods)) out.push({ stageA: A.stageId, stageB: B.stageId, ...rods });
-  }
-  return out;
+      });
+      if (finiteRods(rods)) yield { stageA: A.stageId, stageB: B.stageId, ...rods };
+    }
+  });
 }
 
 /** The detour around the stages between a carrier and its partner, or null when the rod runs clear. */
@@ -251,137 +250,133 @@ function detourAround(
 }
 
 export function buildCarrierRingConnectors(input: CarrierRingInput): CarrierRingConnector[] {
-  const out: CarrierRingConnector[] = [];
-  const pairs = readCouplingPairs(input.couplings);
-  if (pairs.carrierRing.length === 0) return out;
-  const { carriers, rings, table } = indexStages({ carrierPaths: input.carrierPaths, ringPaths: input.ringPaths });
-  const { eps, thickness, pegFront } = commonDimensions(input);
-  const ringThickness = finiteOr(input.ringThickness, 0);
-  const peg = finiteOr(input.pegRadius, 0);
-  const minCarrier = finiteOr(input.minCarrierRadius, 0);
-  const clearance = finiteOr(input.detourClearance, 0);
-  const reachOf = (e: StageEntry) => carrierOrRingReach(e, minCarrier, ringThickness);
+  return connectorsOfKind(input.couplings, 'carrierRing', function* (carrierRingPairs) {
+    const { carriers, rings, table } = indexStages({ carrierPaths: input.carrierPaths, ringPaths: input.ringPaths });
+    const { eps, thickness, pegFront } = commonDimensions(input);
+    const ringThickness = finiteOr(input.ringThickness, 0);
+    const peg = finiteOr(input.pegRadius, 0);
+    const minCarrier = finiteOr(input.minCarrierRadius, 0);
+    const clearance = finiteOr(input.detourClearance, 0);
+    const reachOf = (e: StageEntry) => carrierOrRingReach(e, minCarrier, ringThickness);
 
-  for (const pair of uniquePairs(pairs.carrierRing, (p) => `${p.arm}|${p.ring}`)) {
-    const A = carriers.get(pair.arm);
-    const N = rings.get(pair.ring);
-    if (!A || !N) continue;
-    const body = ringBodyRadii(N.pitchRadius, N.annulusZ, ringThickness);
-    if (!body) continue;
-    const rodRadius = Math.max(0, body.outer - peg);
-    const between = stagesBetween(table, A.z, N.z, [A.stageId, N.stageId], eps);
-    const detour = detourAround(between, reachOf, rodRadius, clearance, eps);
-    const s = pegFront(A);
-    const e = N.z >= A.z ? N.z : N.z + thickness(N.stageId);
-    const bend = clampBetween(midpoint(A.z, N.z), s, e);
+    for (const pair of uniquePairs(carrierRingPairs, (p) => `${p.arm}|${p.ring}`)) {
+      const A = carriers.get(pair.arm);
+      const N = rings.get(pair.ring);
+      if (!A || !N) continue;
+      const body = ringBodyRadii(N.pitchRadius, N.annulusZ, ringThickness);
+      if (!body) continue;
+      const rodRadius = Math.max(0, body.outer - peg);
+      const between = stagesBetween(table, A.z, N.z, [A.stageId, N.stageId], eps);
+      const detour = detourAround(between, reachOf, rodRadius, clearance, eps);
+      const s = pegFront(A);
+      const e = N.z >= A.z ? N.z : N.z + thickness(N.stageId);
+      const bend = clampBetween(midpoint(A.z, N.z), s, e);
 
-    const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
-    for (const { planet, ray } of pegRays(A.paths)) {
-      const target = ray(rodRadius);
-      if (detour) {
-        const outer = ray(detour.radius);
-        const z1 = clampBetween(midpoint(A.z, detour.first), s, e);
-        const z2 = clampBetween(midpoint(detour.last, N.z), s, e);
-        append(
-          rods,
-          polyline([
-            point(planet, s),
-            point(planet, z1),
-            point(outer, z1),
-            point(outer, z2),
-            point(target, z2),
-            point(target, e),
-          ]),
-        );
-      } else {
-        append(rods, doglegRod(planet, target, s, bend, e, eps));
+      const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
+      for (const { planet, ray } of pegRays(A.paths)) {
+        const target = ray(rodRadius);
+        if (detour) {
+          const outer = ray(detour.radius);
+          const z1 = clampBetween(midpoint(A.z, detour.first), s, e);
+          const z2 = clampBetween(midpoint(detour.last, N.z), s, e);
+          append(
+            rods,
+            polyline([
+              point(planet, s),
+              point(planet, z1),
+              point(outer, z1),
+              point(outer, z2),
+              point(target, z2),
+              point(target, e),
+            ]),
+          );
+        } else {
+          append(rods, doglegRod(planet, target, s, bend, e, eps));
+        }
       }
+      if (finiteRods(rods)) yield { armStage: A.stageId, ringStage: N.stageId, ...rods };
     }
-    if (finiteRods(rods)) out.push({ armStage: A.stageId, ringStage: N.stageId, ...rods });
-  }
-  return out;
+  });
 }
 
 export function buildCarrierSunConnectors(input: CarrierSunInput): CarrierSunConnector[] {
-  const out: CarrierSunConnector[] = [];
-  const pairs = readCouplingPairs(input.couplings);
-  if (pairs.carrierSun.length === 0) return out;
-  const { carriers, suns, table } = indexStages(input);
-  const { eps, pegFront } = commonDimensions(input);
-  const ringThickness = finiteOr(input.ringThickness, 0);
-  const peg = finiteOr(input.pegRadius, 0);
-  const minCarrier = finiteOr(input.minCarrierRadius, 0);
-  const clearance = finiteOr(input.detourClearance, 0);
-  const tip = Math.max(eps, peg);
-  const shaftOuter = (stageId: number) =>
-    tubeRadiiOf(valueForStage(input.sunShaftRadiiByStage, stageId))?.outer ??
-    finiteOr(input.sunShaftOuterRadius, 2 * peg);
-  const lengthOf = (byStage: ByStage<number> | null | undefined, stageId: number, fallback: number) =>
-    Math.max(0, finiteOr(valueForStage(byStage, stageId), finiteOr(fallback, 0)));
-  const reachOf = (e: StageEntry) =>
-    Math.max(
-      carrierOrRingReach(e, minCarrier, ringThickness),
-      e.sun ? shaftOuter(e.stageId) : 0,
-      finiteOr(valueForStage(input.gearOuterByStage, e.stageId), 0),
-    );
-  // Just inside the tail of the sun's back shaft, or the tip of its front shaft.
-  const shaftEnd = (carrierZ: number, sun: SunPath) =>
-    carrierZ <= sun.z
-      ? sun.z - lengthOf(input.sunShaftBackLengthByStage, sun.stageId, input.sunShaftBackLength) + tip
-      : sun.z +
-        stageThickness(sun.stageId, input.sunGearThickness, input.stageGearThicknessByStage) +
-        lengthOf(input.sunShaftFrontLengthByStage, sun.stageId, input.sunShaftFrontLength) -
-        tip;
+  return connectorsOfKind(input.couplings, 'carrierSun', function* (carrierSunPairs) {
+    const { carriers, suns, table } = indexStages(input);
+    const { eps, pegFront } = commonDimensions(input);
+    const ringThickness = finiteOr(input.ringThickness, 0);
+    const peg = finiteOr(input.pegRadius, 0);
+    const minCarrier = finiteOr(input.minCarrierRadius, 0);
+    const clearance = finiteOr(input.detourClearance, 0);
+    const tip = Math.max(eps, peg);
+    const shaftOuter = (stageId: number) =>
+      tubeRadiiOf(valueForStage(input.sunShaftRadiiByStage, stageId))?.outer ??
+      finiteOr(input.sunShaftOuterRadius, 2 * peg);
+    const lengthOf = (byStage: ByStage<number> | null | undefined, stageId: number, fallback: number) =>
+      Math.max(0, finiteOr(valueForStage(byStage, stageId), finiteOr(fallback, 0)));
+    const reachOf = (e: StageEntry) =>
+      Math.max(
+        carrierOrRingReach(e, minCarrier, ringThickness),
+        e.sun ? shaftOuter(e.stageId) : 0,
+        finiteOr(valueForStage(input.gearOuterByStage, e.stageId), 0),
+      );
+    // Just inside the tail of the sun's back shaft, or the tip of its front shaft.
+    const shaftEnd = (carrierZ: number, sun: SunPath) =>
+      carrierZ <= sun.z
+        ? sun.z - lengthOf(input.sunShaftBackLengthByStage, sun.stageId, input.sunShaftBackLength) + tip
+        : sun.z +
+          stageThickness(sun.stageId, input.sunGearThickness, input.stageGearThicknessByStage) +
+          lengthOf(input.sunShaftFrontLengthByStage, sun.stageId, input.sunShaftFrontLength) -
+          tip;
 
-  // A carrier coupled to several suns bends first at the shaft end nearest its pegs.
-  const preferredBend = new Map<number, number>();
-  for (const pair of pairs.carrierSun) {
-    const A = carriers.get(pair.arm);
-    const S = suns.get(pair.sun);
-    if (!A || !S) continue;
-    const end = shaftEnd(A.z, S);
-    const current = preferredBend.get(A.stageId);
-    const front = pegFront(A);
-    if (current === undefined || Math.abs(end - front) < Math.abs(current - front)) preferredBend.set(A.stageId, end);
-  }
-
-  for (const pair of uniquePairs(pairs.carrierSun, (p) => `${p.arm}|${p.sun}`)) {
-    const A = carriers.get(pair.arm);
-    const S = suns.get(pair.sun);
-    if (!A || !S) continue;
-    const shaftRadius = shaftOuter(S.stageId);
-    if (!(shaftRadius > 0)) continue;
-    const rodRadius = Math.max(eps, shaftRadius - peg);
-    const between = stagesBetween(table, A.z, S.z, [A.stageId, S.stageId], eps);
-    const detour = detourAround(between, reachOf, rodRadius, clearance, eps);
-    const s = pegFront(A);
-    const e = shaftEnd(A.z, S);
-    let w = 0;
-    if (detour) {
-      w = clampBetween(midpoint(A.z, detour.first), s, e);
-      const preferred = preferredBend.get(A.stageId);
-      const towardsSun = S.z >= A.z ? 1 : -1;
-      if (preferred !== undefined && (detour.first - preferred) * towardsSun > eps) {
-        w = clampBetween(preferred, s, e);
-      }
+    // A carrier coupled to several suns bends first at the shaft end nearest its pegs.
+    const preferredBend = new Map<number, number>();
+    for (const pair of carrierSunPairs) {
+      const A = carriers.get(pair.arm);
+      const S = suns.get(pair.sun);
+      if (!A || !S) continue;
+      const end = shaftEnd(A.z, S);
+      const current = preferredBend.get(A.stageId);
+      const front = pegFront(A);
+      if (current === undefined || Math.abs(end - front) < Math.abs(current - front)) preferredBend.set(A.stageId, end);
     }
 
-    const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
-    for (const { planet, ray } of pegRays(A.paths)) {
-      const target = ray(rodRadius);
+    for (const pair of uniquePairs(carrierSunPairs, (p) => `${p.arm}|${p.sun}`)) {
+      const A = carriers.get(pair.arm);
+      const S = suns.get(pair.sun);
+      if (!A || !S) continue;
+      const shaftRadius = shaftOuter(S.stageId);
+      if (!(shaftRadius > 0)) continue;
+      const rodRadius = Math.max(eps, shaftRadius - peg);
+      const between = stagesBetween(table, A.z, S.z, [A.stageId, S.stageId], eps);
+      const detour = detourAround(between, reachOf, rodRadius, clearance, eps);
+      const s = pegFront(A);
+      const e = shaftEnd(A.z, S);
+      let w = 0;
       if (detour) {
-        const outer = ray(detour.radius);
-        append(
-          rods,
-          polyline([point(planet, s), point(planet, w), point(outer, w), point(outer, e), point(target, e)]),
-        );
-      } else if (distXY(target, planet) <= eps) {
-        append(rods, polyline([point(planet, s), point(planet, e)]));
-      } else {
-        append(rods, polyline([point(planet, s), point(planet, e), point(target, e)]));
+        w = clampBetween(midpoint(A.z, detour.first), s, e);
+        const preferred = preferredBend.get(A.stageId);
+        const towardsSun = S.z >= A.z ? 1 : -1;
+        if (preferred !== undefined && (detour.first - preferred) * towardsSun > eps) {
+          w = clampBetween(preferred, s, e);
+        }
       }
+
+      const rods: ConnectorRods = { segments: [], elbows: [], pads: [] };
+      for (const { planet, ray } of pegRays(A.paths)) {
+        const target = ray(rodRadius);
+        if (detour) {
+          const outer = ray(detour.radius);
+          append(
+            rods,
+            polyline([point(planet, s), point(planet, w), point(outer, w), point(outer, e), point(target, e)]),
+          );
+        } else if (distXY(target, planet) <= eps) {
+          append(rods, polyline([point(planet, s), point(planet, e)]));
+        } else {
+          append(rods, polyline([point(planet, s), point(planet, e), point(target, e)]));
+        }
+      }
+      if (finiteRods(rods)) yield { armStage: A.stageId, sunStage: S.stageId, ...rods };
     }
-    if (finiteRods(rods)) out.push({ armStage: A.stageId, sunStage: S.stageId, ...rods });
-  }
-  return out;
+  });
 }

@@ -3,7 +3,7 @@
 // the widest stage that stands between them.
 
 import type { Coupling } from '../../core/train';
-import { readCouplingPairs } from './couplingPairs';
+import { connectorsOfKind } from './couplingConnectors';
 import {
   alignEpsOf,
   allFinite,
@@ -137,132 +137,126 @@ function widest(between: readonly StageEntry[], reachOf: (e: StageEntry) => numb
 }
 
 export function buildRingRingConnectors(input: RingRingInput): RingRingTubeSpec[] {
-  const out: RingRingTubeSpec[] = [];
-  const pairs = readCouplingPairs(input.couplings);
-  if (pairs.ringRing.length === 0) return out;
-  const rings = indexRingPaths(input.ringPaths);
-  const { eps, clearance, thickness, bodyOf } = tubeDimensions(input);
-  const table = stageTable(new Map(), rings);
+  return connectorsOfKind(input.couplings, 'ringRing', function* (ringPairs) {
+    const rings = indexRingPaths(input.ringPaths);
+    const { eps, clearance, thickness, bodyOf } = tubeDimensions(input);
+    const table = stageTable(new Map(), rings);
 
-  for (const [A, B] of uniqueStagePairs(pairs.ringRing, rings)) {
-    const bodyA = bodyOf(A);
-    const bodyB = bodyOf(B);
-    if (!bodyA || !bodyB) continue;
-    const zStart = A.z + thickness(A.stageId);
-    const zEnd = B.z;
-    if (!(zEnd - zStart > eps)) continue;
+    for (const [A, B] of uniqueStagePairs(ringPairs, rings)) {
+      const bodyA = bodyOf(A);
+      const bodyB = bodyOf(B);
+      if (!bodyA || !bodyB) continue;
+      const zStart = A.z + thickness(A.stageId);
+      const zEnd = B.z;
+      if (!(zEnd - zStart > eps)) continue;
 
-    const below = nearestZBelow(rings.values(), B.z, eps, A.z);
-    const tube: RingRingTubeSpec = {
-      stageA: A.stageId,
-      stageB: B.stageId,
-      zStart,
-      zEnd,
-      bendZ: clampBetween(midpoint(B.z, below), zStart, zEnd),
-      rInnerA: bodyA.inner,
-      rOuterA: bodyA.outer,
-      rInnerB: bodyB.inner,
-      rOuterB: bodyB.outer,
-    };
-    const between = stagesBetween(table, A.z, B.z, [A.stageId, B.stageId], eps);
-    const wide = widest(between, (e) => (e.ring && bodyOf(e.ring)?.outer) || 0);
-    if (wide) {
-      const wall = Math.max(bodyA.outer - bodyA.inner, bodyB.outer - bodyB.inner);
-      const radius = Math.max(Math.max(bodyA.outer, bodyB.outer) + clearance, wide.reach + clearance + wall);
-      bulgeOver(tube, radius, wide.entry, thickness(wide.entry.stageId));
+      const below = nearestZBelow(rings.values(), B.z, eps, A.z);
+      const tube: RingRingTubeSpec = {
+        stageA: A.stageId,
+        stageB: B.stageId,
+        zStart,
+        zEnd,
+        bendZ: clampBetween(midpoint(B.z, below), zStart, zEnd),
+        rInnerA: bodyA.inner,
+        rOuterA: bodyA.outer,
+        rInnerB: bodyB.inner,
+        rOuterB: bodyB.outer,
+      };
+      const between = stagesBetween(table, A.z, B.z, [A.stageId, B.stageId], eps);
+      const wide = widest(between, (e) => (e.ring && bodyOf(e.ring)?.outer) || 0);
+      if (wide) {
+        const wall = Math.max(bodyA.outer - bodyA.inner, bodyB.outer - bodyB.inner);
+        const radius = Math.max(Math.max(bodyA.outer, bodyB.outer) + clearance, wide.reach + clearance + wall);
+        bulgeOver(tube, radius, wide.entry, thickness(wide.entry.stageId));
+      }
+      if (finiteTube(tube)) yield tube;
     }
-    if (finiteTube(tube)) out.push(tube);
-  }
-  return out;
+  });
 }
 
 /** The tube between the tails of two coupled suns' back shafts. */
 export function buildSunSunConnectors(input: SunSunInput): SunSunConnector[] {
-  const out: SunSunConnector[] = [];
-  const pairs = readCouplingPairs(input.couplings);
-  if (pairs.sunSun.length === 0) return out;
-  const suns = indexSunPaths(input.sunPaths);
-  const eps = alignEpsOf(input.alignEps);
-  const length = finiteOr(input.shaftLength, 0);
-  for (const [A, B] of uniqueStagePairs(pairs.sunSun, suns)) {
-    const zStart = A.z - length;
-    const zEnd = B.z - length;
-    if (!(zEnd - zStart > eps) || !allFinite([zStart, zEnd])) continue;
-    out.push({ stageA: A.stageId, stageB: B.stageId, zStart, zEnd });
-  }
-  return out;
+  return connectorsOfKind(input.couplings, 'sunSun', function* (sunPairs) {
+    const suns = indexSunPaths(input.sunPaths);
+    const eps = alignEpsOf(input.alignEps);
+    const length = finiteOr(input.shaftLength, 0);
+    for (const [A, B] of uniqueStagePairs(sunPairs, suns)) {
+      const zStart = A.z - length;
+      const zEnd = B.z - length;
+      if (!(zEnd - zStart > eps) || !allFinite([zStart, zEnd])) continue;
+      yield { stageA: A.stageId, stageB: B.stageId, zStart, zEnd };
+    }
+  });
 }
 
 export function buildSunRingConnectors(input: SunRingInput): SunRingTubeSpec[] {
-  const out: SunRingTubeSpec[] = [];
-  const pairs = readCouplingPairs(input.couplings);
-  if (pairs.sunRing.length === 0) return out;
-  const { rings, suns, table } = indexStages(input);
-  const { eps, ringThickness, clearance, thickness, bodyOf } = tubeDimensions(input);
-  const minCarrier = finiteOr(input.minCarrierRadius, 0);
-  const frontLength = finiteOr(input.sunShaftFrontLength, 0);
-  const backLength = finiteOr(input.sunShaftBackLength, 0);
-  const radii = (byStage: ByStage<TubeRadii> | null | undefined, stageId: number) =>
-    tubeRadiiOf(valueForStage(byStage, stageId));
-  const shaftRadii = (byStage: ByStage<TubeRadii> | null | undefined, stageId: number) =>
-    radii(byStage, stageId) ?? radii(input.sunShaftRadiiByStage, stageId);
-  const properTube = (r: TubeRadii | null): r is TubeRadii => r !== null && r.inner >= 0 && r.outer > r.inner + eps;
-  const reachOf = (e: StageEntry) =>
-    Math.max(
-      carrierOrRingReach(e, minCarrier, ringThickness),
-      e.sun
-        ? Math.max(
-            radii(input.sunShaftRadiiByStage, e.stageId)?.outer ?? 0,
-            radii(input.sunShaftFrontRadiiByStage, e.stageId)?.outer ?? 0,
-            radii(input.sunShaftBackRadiiByStage, e.stageId)?.outer ?? 0,
-          )
-        : 0,
-    );
+  return connectorsOfKind(input.couplings, 'sunRing', function* (sunRingPairs) {
+    const { rings, suns, table } = indexStages(input);
+    const { eps, ringThickness, clearance, thickness, bodyOf } = tubeDimensions(input);
+    const minCarrier = finiteOr(input.minCarrierRadius, 0);
+    const frontLength = finiteOr(input.sunShaftFrontLength, 0);
+    const backLength = finiteOr(input.sunShaftBackLength, 0);
+    const radii = (byStage: ByStage<TubeRadii> | null | undefined, stageId: number) =>
+      tubeRadiiOf(valueForStage(byStage, stageId));
+    const shaftRadii = (byStage: ByStage<TubeRadii> | null | undefined, stageId: number) =>
+      radii(byStage, stageId) ?? radii(input.sunShaftRadiiByStage, stageId);
+    const properTube = (r: TubeRadii | null): r is TubeRadii => r !== null && r.inner >= 0 && r.outer > r.inner + eps;
+    const reachOf = (e: StageEntry) =>
+      Math.max(
+        carrierOrRingReach(e, minCarrier, ringThickness),
+        e.sun
+          ? Math.max(
+              radii(input.sunShaftRadiiByStage, e.stageId)?.outer ?? 0,
+              radii(input.sunShaftFrontRadiiByStage, e.stageId)?.outer ?? 0,
+              radii(input.sunShaftBackRadiiByStage, e.stageId)?.outer ?? 0,
+            )
+          : 0,
+      );
 
-  for (const pair of uniquePairs(pairs.sunRing, (p) => `${p.sun}|${p.ring}`)) {
-    const S = suns.get(pair.sun);
-    const R = rings.get(pair.ring);
-    if (!S || !R || S.z === R.z) continue;
-    const body = bodyOf(R);
-    if (!body || !(body.outer > body.inner + eps)) continue;
+    for (const pair of uniquePairs(sunRingPairs, (p) => `${p.sun}|${p.ring}`)) {
+      const S = suns.get(pair.sun);
+      const R = rings.get(pair.ring);
+      if (!S || !R || S.z === R.z) continue;
+      const body = bodyOf(R);
+      if (!body || !(body.outer > body.inner + eps)) continue;
 
-    let geometry: Omit<CoaxialTubeGeometry, 'bendZ'>;
-    if (S.z < R.z) {
-      const front = shaftRadii(input.sunShaftFrontRadiiByStage, S.stageId);
-      if (!properTube(front)) continue;
-      geometry = {
-        zStart: S.z + thickness(S.stageId) + frontLength,
-        zEnd: R.z,
-        rInnerA: front.inner,
-        rOuterA: front.outer,
-        rInnerB: body.inner,
-        rOuterB: body.outer,
+      let geometry: Omit<CoaxialTubeGeometry, 'bendZ'>;
+      if (S.z < R.z) {
+        const front = shaftRadii(input.sunShaftFrontRadiiByStage, S.stageId);
+        if (!properTube(front)) continue;
+        geometry = {
+          zStart: S.z + thickness(S.stageId) + frontLength,
+          zEnd: R.z,
+          rInnerA: front.inner,
+          rOuterA: front.outer,
+          rInnerB: body.inner,
+          rOuterB: body.outer,
+        };
+      } else {
+        const back = shaftRadii(input.sunShaftBackRadiiByStage, S.stageId);
+        if (!properTube(back)) continue;
+        geometry = {
+          zStart: R.z + thickness(R.stageId),
+          zEnd: S.z - backLength,
+          rInnerA: body.inner,
+          rOuterA: body.outer,
+          rInnerB: back.inner,
+          rOuterB: back.outer,
+        };
+      }
+      if (!(geometry.zEnd - geometry.zStart > eps)) continue;
+      const tube: SunRingTubeSpec = {
+        sunStage: S.stageId,
+        ringStage: R.stageId,
+        ...geometry,
+        bendZ: clampBetween(midpoint(S.z, R.z), geometry.zStart, geometry.zEnd),
       };
-    } else {
-      const back = shaftRadii(input.sunShaftBackRadiiByStage, S.stageId);
-      if (!properTube(back)) continue;
-      geometry = {
-        zStart: R.z + thickness(R.stageId),
-        zEnd: S.z - backLength,
-        rInnerA: body.inner,
-        rOuterA: body.outer,
-        rInnerB: back.inner,
-        rOuterB: back.outer,
-      };
+      const wide = widest(stagesBetween(table, S.z, R.z, [S.stageId, R.stageId], eps), reachOf);
+      if (wide) {
+        const radius = Math.max(Math.max(tube.rOuterA, tube.rOuterB) + clearance, wide.reach + clearance);
+        bulgeOver(tube, radius, wide.entry, thickness(wide.entry.stageId));
+      }
+      if (finiteTube(tube)) yield tube;
     }
-    if (!(geometry.zEnd - geometry.zStart > eps)) continue;
-    const tube: SunRingTubeSpec = {
-      sunStage: S.stageId,
-      ringStage: R.stageId,
-      ...geometry,
-      bendZ: clampBetween(midpoint(S.z, R.z), geometry.zStart, geometry.zEnd),
-    };
-    const wide = widest(stagesBetween(table, S.z, R.z, [S.stageId, R.stageId], eps), reachOf);
-    if (wide) {
-      const radius = Math.max(Math.max(tube.rOuterA, tube.rOuterB) + clearance, wide.reach + clearance);
-      bulgeOver(tube, radius, wide.entry, thickness(wide.entry.stageId));
-    }
-    if (finiteTube(tube)) out.push(tube);
-  }
-  return out;
+  });
 }
