@@ -3,8 +3,8 @@
 // The compressors and the AVI-file library on FFmpeg: "MSVC" is libavcodec's msvideo1 (RGB555,
 // a picture whose sides are no multiples of 4 grown to them, its last column and row repeated),
 // "X264" is libx264 (yuv420p, no B-frames, flushed when the stream is released); libavformat's
-// AVI muxer writes the file, without its tool tag. A compressor counts as installed when this machine's
-// libavcodec offers its encoder.
+// AVI muxer writes the file, without its tool tag. A compressor counts as installed when this
+// machine's libavcodec offers its encoder.
 
 #include <functional>
 #include <map>
