@@ -185,14 +185,16 @@ Status patch_avi_timing(PositionedReader& reader, PositionedWriter& writer, uint
   if (found.video_stream_header >= 0) {
     const int64_t scale_at = found.video_stream_header + 20;
     if (fits(scale_at)) fields.emplace_back(static_cast<uint64_t>(scale_at), 1000);
-    if (fits(scale_at + 4)) fields.emplace_back(static_cast<uint64_t>(scale_at + 4), timing.rate_per_1000s);
+    if (fits(scale_at + 4))
+      fields.emplace_back(static_cast<uint64_t>(scale_at + 4), timing.rate_per_1000s);
   }
   if (fields.empty()) return make_error(std::string(kUpdateFailed));
   std::sort(fields.begin(), fields.end());
 
   std::vector<Patch> patches;
   for (const auto& [at, value] : fields) {
-    if (patches.empty() || at > patches.back().offset + patches.back().new_bytes.size() + kOneWriteSpan)
+    if (patches.empty() ||
+        at > patches.back().offset + patches.back().new_bytes.size() + kOneWriteSpan)
       patches.push_back(Patch{at, {}, {}});
     patches.back().new_bytes.resize(static_cast<size_t>(at + 4 - patches.back().offset));
   }
@@ -203,7 +205,8 @@ Status patch_avi_timing(PositionedReader& reader, PositionedWriter& writer, uint
     patch.new_bytes = patch.old_bytes;
   }
   for (const auto& [at, value] : fields) {
-    Patch& patch = *std::find_if(patches.rbegin(), patches.rend(), [&](const Patch& p) { return p.offset <= at; });
+    Patch& patch = *std::find_if(patches.rbegin(), patches.rend(),
+                                 [&](const Patch& p) { return p.offset <= at; });
     put_le32(patch.new_bytes.data() + (at - patch.offset), value);
   }
 
@@ -213,7 +216,8 @@ Status patch_avi_timing(PositionedReader& reader, PositionedWriter& writer, uint
     if (written) continue;
     // Back to the old header: this patch may be half written, the ones before it are whole.
     for (size_t j = i + 1; j-- > 0;)
-      (void)write_all(writer, patches[j].offset, patches[j].old_bytes.data(), patches[j].old_bytes.size());
+      (void)write_all(writer, patches[j].offset, patches[j].old_bytes.data(),
+                      patches[j].old_bytes.size());
     return make_error("Could not persist AVI timing metadata: " + written.error());
   }
   return ok_status();

@@ -69,7 +69,8 @@ void pad_edges(const uint8_t* top, int stride, int width, int height, std::vecto
       continue;
     }
     std::memcpy(row, top + std::ptrdiff_t(y) * stride, row_bytes);
-    for (size_t x = row_bytes; x < out_row_bytes; x += 3) std::memcpy(row + x, row + row_bytes - 3, 3);
+    for (size_t x = row_bytes; x < out_row_bytes; x += 3)
+      std::memcpy(row + x, row + row_bytes - 3, 3);
   }
 }
 

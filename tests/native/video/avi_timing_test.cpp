@@ -252,7 +252,8 @@ TEST(AviTiming, AWriteThatFailsAtAnyByteLeavesTheOldHeader) {
       {"standard", standard_file(), 1},
       // Headers far apart take two writes; the second failing must undo the first.
       {"headersFarApart",
-       riff(list("hdrl", avih() + chunk("JUNK", filled(10'000, 'j')) + list("strl", strh("vids")))), 2},
+       riff(list("hdrl", avih() + chunk("JUNK", filled(10'000, 'j')) + list("strl", strh("vids")))),
+       2},
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
@@ -267,7 +268,8 @@ TEST(AviTiming, AWriteThatFailsAtAnyByteLeavesTheOldHeader) {
       FailingFile file(layout.file, budget);
       const Status status = patch_avi_timing(file, file, layout.file.size(), timing);
       ASSERT_FALSE(status) << "budget " << budget;
-      EXPECT_EQ(status.error(), "Could not persist AVI timing metadata: Input/output error (os error 5)");
+      EXPECT_EQ(status.error(),
+                "Could not persist AVI timing metadata: Input/output error (os error 5)");
       EXPECT_EQ(file.bytes(), layout.file) << "budget " << budget;
     }
     FailingFile enough(layout.file, whole.written());

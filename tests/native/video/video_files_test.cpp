@@ -104,7 +104,8 @@ std::string decoded_first_frame(const std::string& path) {
 TEST(AviFileTest, AMicrosoftVideo1FileOfAnySizeShowsItsLastColumnsAndRows) {
   // Blue inside, the last column red, the last row green: the player must show them where the
   // picture ends, and nothing black beyond.
-  for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{806, 469}, {805, 470}, {322, 181}}) {
+  for (const auto& [width, height] :
+       {std::pair<uint32_t, uint32_t>{806, 469}, {805, 470}, {322, 181}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     for (uint32_t y = 0; y < height; ++y)
@@ -124,17 +125,21 @@ TEST(AviFileTest, AMicrosoftVideo1FileOfAnySizeShowsItsLastColumnsAndRows) {
     AviEncoderConfigState config;
     app::GrantedSavePaths granted;
     granted.grant(path);
-    auto id = start_avi_session_worker(vfw, avi, config, granted, {path, width, height, 30, "msvc", "main"});
+    auto id = start_avi_session_worker(vfw, avi, config, granted,
+                                       {path, width, height, 30, "msvc", "main"});
     ASSERT_TRUE(id) << id.error();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(append_avi_frame_worker(vfw, avi, {*id, "main"}, frame));
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(append_avi_frame_worker(vfw, avi, {*id, "main"}, frame));
     ASSERT_TRUE(finish_avi_session_worker(vfw, avi, {*id, "main"}, 100));
 
     const auto probe = ffprobe(path);
-    const uint32_t shown_width = probe["streams"][0]["width"], shown_height = probe["streams"][0]["height"];
+    const uint32_t shown_width = probe["streams"][0]["width"];
+    const uint32_t shown_height = probe["streams"][0]["height"];
     const std::string pixels = decoded_first_frame(path);
     ASSERT_EQ(pixels.size(), size_t(shown_width) * shown_height * 3);
     auto at = [&](uint32_t x, uint32_t y) {
-      const auto* p = reinterpret_cast<const uint8_t*>(pixels.data()) + (size_t(y) * shown_width + x) * 3;
+      const auto* p = reinterpret_cast<const uint8_t*>(pixels.data()) +
+                      (size_t(y) * shown_width + x) * 3;
       return std::array<int, 3>{p[0], p[1], p[2]};
     };
     auto near = [](std::array<int, 3> seen, std::array<int, 3> want) {
@@ -152,8 +157,9 @@ TEST(AviFileTest, AMicrosoftVideo1FileOfAnySizeShowsItsLastColumnsAndRows) {
       for (uint32_t x = width - 2; x < shown_width; ++x) black_pixels += black(x, y);
     for (uint32_t y = height - 2; y < shown_height; ++y)
       for (uint32_t x = 0; x < shown_width; ++x) black_pixels += black(x, y);
-    EXPECT_EQ(black_pixels, 0) << "the file's last column reads " << at(shown_width - 1, 0)[0] << ","
-                               << at(shown_width - 1, 0)[1] << "," << at(shown_width - 1, 0)[2];
+    const auto edge = at(shown_width - 1, 0);
+    EXPECT_EQ(black_pixels, 0) << "the file's last column reads " << edge[0] << "," << edge[1] << ","
+                               << edge[2];
     // The repeated edge: the columns past the picture are its last column's red, the rows past it
     // its last row's green.
     EXPECT_TRUE(near(at(shown_width - 1, height / 2), {230, 40, 40}));
