@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "platform/ffmpeg/ffmpeg_video.h"
@@ -200,6 +201,59 @@ TEST(WebmFileTest, FfprobeReadsVp8WithTheRequestedDuration) {
     const double expected_s = c.duration_ms ? *c.duration_ms / 1000.0 : c.frames / 30.0;
     EXPECT_NEAR(number(probe["format"]["duration"]), expected_s, 1e-3) << probe.dump();
   }
+}
+
+// What mkvinfo makes of a file: the elements it lists, one a line.
+std::string mkvinfo(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+      popen(("mkvinfo --all '" + path + "' 2>&1").c_str(), "r"), pclose);
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
+}
+
+TEST(WebmFileTest, HighQualitySpendsMoreBitsThanStandardAndBothFilesHaveASeekIndex) {
+  // The same frames at the same size: only the quality differs.
+  std::vector<std::string> frames;
+  for (int i = 0; i < 30; ++i) frames.push_back(jpeg_frame(480, 270, i));
+  std::map<std::string, size_t> sizes;
+  for (const char* quality : {"standard", "high"}) {
+    SCOPED_TRACE(quality);
+    TempDir dir;
+    const std::string path = dir.path("out.webm");
+    platform::ffmpeg::FfmpegWebmWriters writers;
+    WebmEncodingState webm;
+    app::GrantedSavePaths granted;
+    granted.grant(path);
+    auto id = start_webm_session_worker(writers, webm, granted,
+                                        {path, 480, 270, 30, "main", std::string(quality)});
+    ASSERT_TRUE(id) << id.error();
+    for (const std::string& frame : frames)
+      ASSERT_TRUE(append_webm_frame_worker(webm, {*id, "main"}, frame));
+    ASSERT_TRUE(finish_webm_session_worker(webm, {*id, "main"}, 1000));
+    sizes[quality] = read_all(path).size();
+    // Cues come after the clusters, where mkvinfo looks only when asked for all elements.
+    const std::string listed = mkvinfo(path);
+    EXPECT_NE(listed.find("\n|+ Cues\n| + Cue point\n|  + Cue time: 00:00:00.000000000"),
+              std::string::npos)
+        << listed;
+  }
+  EXPECT_GT(sizes["high"], sizes["standard"] * 5 / 4)
+      << "high " << sizes["high"] << " bytes, standard " << sizes["standard"];
+}
+
+TEST(WebmFileTest, AQualityOtherThanTheWindowsTwoIsRefused) {
+  TempDir dir;
+  const std::string path = dir.path("out.webm");
+  platform::ffmpeg::FfmpegWebmWriters writers;
+  WebmEncodingState webm;
+  app::GrantedSavePaths granted;
+  granted.grant(path);
+  auto id = start_webm_session_worker(writers, webm, granted,
+                                      {path, 64, 48, 30, "main", std::string("best")});
+  ASSERT_FALSE(id);
+  EXPECT_EQ(id.error(), "Invalid WebM video quality.");
 }
 
 }  // namespace
