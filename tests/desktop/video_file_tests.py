@@ -28,11 +28,16 @@ def wait_for_video(ctx, path, frames, seconds):
         raise h.Failure(f"{path} read as {seen[-1] if seen else None}; the folder holds {folder}") from None
 
 
-def first_key_frame_bytes(path):
+def bytes_per_changed_picture(path):
+    """The mean bytes of the file's pictures coded against the one before, leaving out repeats (a
+    picture the capture did not renew codes in a few bytes) and the first, which libvpx codes at one
+    quality whatever it is asked."""
     packets = json.loads(subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                          "packet=size,flags", "-of", "json", path],
                                         capture_output=True, text=True, timeout=60).stdout)["packets"]
-    return next(int(p["size"]) for p in packets if "K" in p["flags"])
+    changed = [int(p["size"]) for p in packets if "K" not in p["flags"] and int(p["size"]) > 200]
+    h.check(len(changed) >= 10, f"{path} holds only {len(changed)} changed pictures")
+    return sum(changed) // len(changed), len(changed)
 
 
 def recording_ended(path):
@@ -110,17 +115,17 @@ def test_webm_quality_follows_the_choice_and_the_file_has_a_seek_index(ctx):
         h.check(done[0] == "vp8", f"{quality}: the file is {done[0]}")
         listed = subprocess.run(["mkvinfo", "--all", path], capture_output=True, text=True, timeout=60).stdout
         h.check("\n|+ Cues\n| + Cue point\n" in listed, f"mkvinfo finds no seek index in the {quality} file")
-        sizes[quality] = (first_key_frame_bytes(path), done[1], done[2], os.path.getsize(path))
+        sizes[quality] = (bytes_per_changed_picture(path), done[1], done[2], os.path.getsize(path))
         recording_ended(path)
         # Out of the way, so the next recording takes the proposed name without a question.
         os.rename(path, os.path.join(program.home, f"{quality}.webm"))
     # "Render size": both files are of the view's size; High spends the more bits on the same kind of
     # picture. The files' lengths tell less: how many distinct pictures the capture got depends on
-    # the machine's load, while the first picture, coded whole, is the view as the recording starts.
+    # the machine's load.
     h.check(sizes["High"][1:3] == sizes["Standard"][1:3], f"the files' sizes differ: {sizes}")
-    h.check(sizes["High"][0] > sizes["Standard"][0] * 5 // 4,
-            f"High's first picture is not larger than Standard's: {sizes}")
-    ctx.note(f"WebM first key frame's bytes, width, height and file bytes by quality: {sizes}")
+    h.check(sizes["High"][0][0] > sizes["Standard"][0][0] * 5 // 4,
+            f"High's pictures are not larger than Standard's: {sizes}")
+    ctx.note(f"WebM (bytes per changed picture, pictures), width, height, file bytes by quality: {sizes}")
 
 
 def app_tests(harness):
