@@ -79,7 +79,7 @@ Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(int fd, uint32_t w
   setup.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   // Real-time speed keeps a recording in step with the capture; no look-ahead keeps memory low.
   setup.private_options = {{"deadline", "realtime"}, {"cpu-used", "8"}, {"lag-in-frames", "0"},
-                           {"auto-alt-ref", "0"},   {"crf", level}};
+                           {"auto-alt-ref", "0"}, {"crf", level}};
   setup.muxer = "webm";
   setup.source_format = AV_PIX_FMT_RGBA;
   setup.hold_last_packet = true;
