@@ -22,13 +22,16 @@ class WebmWriter {
   virtual Status finish(std::optional<uint64_t> duration_ms) = 0;
 };
 
+// The save-video window's two qualities: High spends more bits on the same picture.
+enum class WebmQuality { Standard, High };
+
 class WebmWriters {
  public:
   virtual ~WebmWriters() = default;
   // Writes into `fd`, an empty regular file opened for writing by the caller, who keeps it open
   // until the writer is gone and closes it afterwards.
   virtual Result<std::unique_ptr<WebmWriter>> create(int fd, uint32_t width, uint32_t height,
-                                                     uint32_t fps) = 0;
+                                                     uint32_t fps, WebmQuality quality) = 0;
 };
 
 }  // namespace girandel::platform

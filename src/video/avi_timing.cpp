@@ -80,18 +80,44 @@ class BlockReader : public PositionedReader {
   std::vector<uint8_t> block_;
 };
 
-Status write_at(int fd, uint64_t offset, const uint8_t* data, size_t size) {
+class FdWriter : public PositionedWriter {
+ public:
+  explicit FdWriter(int fd) : fd_(fd) {}
+  Result<size_t> write_some(uint64_t offset, const uint8_t* data, size_t size) override {
+    for (;;) {
+      const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) return make_error(platform::system_error_text(errno));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+Status write_all(PositionedWriter& writer, uint64_t offset, const uint8_t* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return make_error(platform::system_error_text(errno));
-    if (n == 0) return make_error("failed to write whole buffer");
+    auto written = writer.write_some(offset, data, size);
+    if (!written) return Error{written.error()};
+    if (*written == 0) return make_error("failed to write whole buffer");
+    const size_t n = std::min(*written, size);
     data += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
+    offset += n;
+    size -= n;
   }
   return ok_status();
 }
+
+// New bytes for one range of the file, with the bytes they replace.
+struct Patch {
+  uint64_t offset = 0;
+  std::vector<uint8_t> old_bytes;
+  std::vector<uint8_t> new_bytes;
+};
+
+// Fields this close together go in one write, the bytes between them rewritten as they are: a
+// single small write either happens or fails whole, where a second one could fail alone.
+constexpr uint64_t kOneWriteSpan = 4096;
 
 }  // namespace
 
@@ -143,55 +169,71 @@ AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file
   return found;
 }
 
-Status finalize_avi_timing(int fd, uint32_t frames, uint64_t duration_ms) {
-  if (frames == 0) return ok_status();
-  const AviTiming timing = avi_timing_for(frames, duration_ms);
-
-  struct stat info {};
-  if (::fstat(fd, &info) != 0)
-    return make_error("Could not reopen AVI file to finalize timing: " +
-                      platform::system_error_text(errno));
-  if (!S_ISREG(info.st_mode)) return make_error(std::string(kUpdateFailed));
-  const uint64_t length = static_cast<uint64_t>(info.st_size);
-
-  BlockReader reader(fd, length);
+Status patch_avi_timing(PositionedReader& reader, PositionedWriter& writer, uint64_t length,
+                        const AviTiming& timing) {
   uint8_t head[12];
   if (length < 12 || !reader.read_at(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
       std::memcmp(head + 8, "AVI ", 4) != 0)
     return make_error(std::string(kUpdateFailed));
 
   const AviHeaderOffsets found = find_avi_timing_headers(reader, length);
-  struct Patch {
-    uint64_t offset;
-    uint8_t bytes[8];
-    size_t size;
-  };
-  std::vector<Patch> patches;
+  // (offset, value) of each field written, in file order.
+  std::vector<std::pair<uint64_t, uint32_t>> fields;
   auto fits = [&](int64_t at) { return at >= 0 && static_cast<uint64_t>(at) + 4 <= length; };
-  if (fits(found.main_header)) {
-    Patch p{static_cast<uint64_t>(found.main_header), {}, 4};
-    put_le32(p.bytes, timing.micro_per_frame);
-    patches.push_back(p);
-  }
+  if (fits(found.main_header))
+    fields.emplace_back(static_cast<uint64_t>(found.main_header), timing.micro_per_frame);
   if (found.video_stream_header >= 0) {
     const int64_t scale_at = found.video_stream_header + 20;
-    if (fits(scale_at) && fits(scale_at + 4)) {
-      Patch p{static_cast<uint64_t>(scale_at), {}, 8};
-      put_le32(p.bytes, 1000);
-      put_le32(p.bytes + 4, timing.rate_per_1000s);
-      patches.push_back(p);
-    } else if (fits(scale_at)) {
-      Patch p{static_cast<uint64_t>(scale_at), {}, 4};
-      put_le32(p.bytes, 1000);
-      patches.push_back(p);
-    }
+    if (fits(scale_at)) fields.emplace_back(static_cast<uint64_t>(scale_at), 1000);
+    if (fits(scale_at + 4))
+      fields.emplace_back(static_cast<uint64_t>(scale_at + 4), timing.rate_per_1000s);
   }
-  if (patches.empty()) return make_error(std::string(kUpdateFailed));
-  for (const Patch& p : patches) {
-    if (auto written = write_at(fd, p.offset, p.bytes, p.size); !written)
-      return make_error("Could not persist AVI timing metadata: " + written.error());
+  if (fields.empty()) return make_error(std::string(kUpdateFailed));
+  std::sort(fields.begin(), fields.end());
+
+  std::vector<Patch> patches;
+  for (const auto& [at, value] : fields) {
+    if (patches.empty() ||
+        at > patches.back().offset + patches.back().new_bytes.size() + kOneWriteSpan)
+      patches.push_back(Patch{at, {}, {}});
+    patches.back().new_bytes.resize(static_cast<size_t>(at + 4 - patches.back().offset));
+  }
+  for (Patch& patch : patches) {
+    patch.old_bytes.resize(patch.new_bytes.size());
+    if (!reader.read_at(patch.offset, patch.old_bytes.data(), patch.old_bytes.size()))
+      return make_error(std::string(kUpdateFailed));
+    patch.new_bytes = patch.old_bytes;
+  }
+  for (const auto& [at, value] : fields) {
+    Patch& patch = *std::find_if(patches.rbegin(), patches.rend(),
+                                 [&](const Patch& p) { return p.offset <= at; });
+    put_le32(patch.new_bytes.data() + (at - patch.offset), value);
+  }
+
+  for (size_t i = 0; i < patches.size(); ++i) {
+    const Patch& p = patches[i];
+    auto written = write_all(writer, p.offset, p.new_bytes.data(), p.new_bytes.size());
+    if (written) continue;
+    // Back to the old header: this patch may be half written, the ones before it are whole.
+    for (size_t j = i + 1; j-- > 0;)
+      (void)write_all(writer, patches[j].offset, patches[j].old_bytes.data(),
+                      patches[j].old_bytes.size());
+    return make_error("Could not persist AVI timing metadata: " + written.error());
   }
   return ok_status();
+}
+
+Status finalize_avi_timing(int fd, uint32_t frames, uint64_t duration_ms) {
+  if (frames == 0) return ok_status();
+  struct stat info {};
+  if (::fstat(fd, &info) != 0)
+    return make_error("Could not reopen AVI file to finalize timing: " +
+                      platform::system_error_text(errno));
+  if (!S_ISREG(info.st_mode)) return make_error(std::string(kUpdateFailed));
+  const uint64_t length = static_cast<uint64_t>(info.st_size);
+  BlockReader reader(fd, length);
+  FdWriter writer(fd);
+  return patch_avi_timing(reader, writer, length, avi_timing_for(frames, duration_ms));
 }
 
 }  // namespace girandel::video

@@ -37,9 +37,21 @@ class PositionedReader {
 };
 AviHeaderOffsets find_avi_timing_headers(PositionedReader& reader, uint64_t file_length);
 
-// Patches the few header bytes in place in the file open as `fd` (for reading and writing: the
-// one the session wrote, whatever its name names by now); frames == 0 leaves the file alone.
-// On failure the file is as it was, apart from what a failed write of those bytes may leave.
+// Writes at an offset as pwrite does: it may write fewer bytes than asked and answers how many.
+class PositionedWriter {
+ public:
+  virtual ~PositionedWriter() = default;
+  virtual Result<size_t> write_some(uint64_t offset, const uint8_t* data, size_t size) = 0;
+};
+
+// Patches the few header bytes of an AVI file of `file_length` bytes in place. Headers near each
+// other (as every encoder writes them) change in one write; when a write fails, what was already
+// written is put back, so a failure leaves the old header.
+Status patch_avi_timing(PositionedReader& reader, PositionedWriter& writer, uint64_t file_length,
+                        const AviTiming& timing);
+
+// The patch in the file open as `fd` (for reading and writing: the one the session wrote,
+// whatever its name names by now); frames == 0 leaves the file alone.
 Status finalize_avi_timing(int fd, uint32_t frames, uint64_t duration_ms);
 
 }  // namespace girandel::video

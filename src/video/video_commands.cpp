@@ -99,6 +99,7 @@ void abort_avi(VideoStates& video, AsyncCall call) {
 void start_webm(VideoStates& video, AsyncCall call) {
   WebmStartRequest request{text_arg(call.args, 0), u32_arg(call.args, 1), u32_arg(call.args, 2),
                            u32_arg(call.args, 3), call.caller.window_label};
+  if (const auto* quality = std::get_if<std::string>(&call.args[4])) request.quality = *quality;
   auto& writers = call.platform.webm;
   auto& states = call.states;
   run_blocking(std::move(call), "Could not start WebM export worker: ",
@@ -166,7 +167,8 @@ std::vector<app::CommandEntry> video_command_entries(VideoStates& video) {
                                             {"height", K::U32}, {"fps", K::U32},
                                             {"encoder", K::Text}};
   const std::vector<app::ArgRule> webm_start{{"outputPath", K::Text}, {"width", K::U32},
-                                             {"height", K::U32}, {"fps", K::U32}};
+                                             {"height", K::U32}, {"fps", K::U32},
+                                             {"quality", K::OptionalText}};
   const std::vector<app::ArgRule> append{{"sessionId", K::U64}, {"frameJpegBase64", K::Text}};
   const std::vector<app::ArgRule> finish{{"sessionId", K::U64},
                                          {"playbackDurationMs", K::OptionalU64}};

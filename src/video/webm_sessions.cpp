@@ -7,11 +7,23 @@
 
 namespace girandel::video {
 
+namespace {
+
+std::optional<platform::WebmQuality> parse_webm_quality(const std::optional<std::string>& text) {
+  if (!text || *text == "standard") return platform::WebmQuality::Standard;
+  if (*text == "high") return platform::WebmQuality::High;
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<uint64_t> start_webm_session_worker(platform::WebmWriters& writers, WebmEncodingState& webm,
                                            app::GrantedSavePaths& granted,
                                            const WebmStartRequest& request) {
   if (request.width < 2 || request.height < 2) return make_error("WebM dimensions are too small.");
   if (request.fps < 1 || request.fps > 120) return make_error("WebM FPS must be between 1 and 120.");
+  auto quality = parse_webm_quality(request.quality);
+  if (!quality) return make_error("Invalid WebM video quality.");
   if (auto bounded = check_frame_size_bound("WebM", request.width, request.height); !bounded)
     return Error{bounded.error()};
   const std::string path(app::trim_white_space(request.output_path));
@@ -20,7 +32,7 @@ Result<uint64_t> start_webm_session_worker(platform::WebmWriters& writers, WebmE
 
   auto output = platform::open_file_for_writing_in_place(path);
   if (!output) return make_error("Could not create WebM file: " + output.error());
-  auto writer = writers.create(output->get(), request.width, request.height, request.fps);
+  auto writer = writers.create(output->get(), request.width, request.height, request.fps, *quality);
   if (!writer) {
     platform::remove_if_still_open_as(path, output->get());
     return Error{writer.error()};

@@ -21,6 +21,8 @@ struct WebmStartRequest {
   uint32_t height = 0;
   uint32_t fps = 0;
   std::string window;  // the calling window's label: the session answers only it
+  // "standard" or "high", as the save-video window names them; none: standard.
+  std::optional<std::string> quality;
 };
 
 Result<uint64_t> start_webm_session_worker(platform::WebmWriters& writers, WebmEncodingState& webm,

@@ -280,29 +280,41 @@ def start_video_app(ctx, name):
     return program
 
 
-def ask_for_video(ctx, seconds, video_format, answer_dialog=None):
-    """File > Save video, the duration typed and the format ("AVI" or "WEBM") chosen by keys, then OK
-    (Enter) and the save dialog's proposed name taken as it is, or the dialog handed to
-    answer_dialog(chooser)."""
+def ask_for_video(ctx, seconds, video_format, answer_dialog=None, quality=None):
+    """File > Save video, the duration typed (a number, or a text such as "2,5"), the format ("AVI" or
+    "WEBM") and, when given, the quality ("Standard" or "High") chosen by keys, then OK (Enter) and the
+    save dialog's proposed name taken as it is, or the dialog handed to answer_dialog(chooser)."""
     choose_menu_item("File", "Save video")
     window = wait_for(lambda: ctx.display.titled(lambda t: t == "Save video"), 20, "the Save video window")[0]
     wait_page_drawn(ctx, window)
     # The main page sends the window its state twice (the answer to the window's request, and once it
     # has opened the window), and each replaces the fields: on a loaded machine the second can come
-    # seconds after the first. So both fields are set and read back until they have held a while.
-    # The page's first field is the duration, the second the format (WEBM first, then AVI).
-    wanted = (str(seconds), f"Format {video_format}")
-    keys_to(ctx, window[0], "Tab")
+    # seconds after the first. So the fields are set and read back until they have held a while.
+    # The window opens with its first field, the duration, focused; the second is the format (WEBM
+    # first, then AVI), the third the quality (Standard, then High).
+    typed = str(seconds)
+    wanted = (float(typed.replace(",", ".")), f"Format {video_format}")
+
+    def as_wanted(shown):
+        return bool(shown) and shown[:2] == wanted and (quality is None or quality in shown[2])
+    keys_to(ctx, window[0])
     for _ in range(6):
-        keys_to(ctx, None, "ctrl+a", *str(seconds), "Tab")
+        keys_to(ctx, None, "ctrl+a", *[{",": "comma", ".": "period"}.get(c, c) for c in typed], "Tab")
         shown = video_fields()
         if shown and shown[1] != wanted[1]:
             keys_to(ctx, None, "Down" if video_format == "AVI" else "Up")
+        back = ["shift+Tab"]
+        if quality is not None:
+            keys_to(ctx, None, "Tab")
+            shown = video_fields()
+            if shown and quality not in shown[2]:
+                keys_to(ctx, None, "Down" if quality == "High" else "Up")
+            back.append("shift+Tab")
         time.sleep(2.0)
-        if video_fields() == wanted:
+        if as_wanted(video_fields()):
             break
-        keys_to(ctx, None, "shift+Tab")
-    check(video_fields() == wanted, f"the Save video window shows {video_fields()}, not {wanted}")
+        keys_to(ctx, None, *back)
+    check(as_wanted(video_fields()), f"the Save video window shows {video_fields()}, not {wanted} {quality or ''}")
     keys_to(ctx, None, "Return")
     try:
         wait_for(lambda: not ctx.display.titled(lambda t: t == "Save video"), 20, "OK to close the Save video window")
@@ -323,14 +335,23 @@ def ask_for_video(ctx, seconds, video_format, answer_dialog=None):
 
 
 def video_fields():
-    """(the duration's text, the format box's name) as the Save video window shows them, or None."""
+    """(the duration's number, the format and quality boxes' names) as the Save video window shows them,
+    or None."""
     window = next((w for w in accessible_children(program_accessible()) if w.name == "Save video"), None)
-    duration = find_accessible(window, lambda n: n.getRoleName() == "entry", depth=40)
+    duration = find_accessible(window, lambda n: n.getRoleName() in ("entry", "spin button"), depth=40)
     video_format = find_accessible(window, lambda n: n.getRoleName() == "combo box" and n.name.startswith("Format"),
                                    depth=40)
+    quality = find_accessible(window, lambda n: n.getRoleName() == "combo box" and n.name.startswith("Quality"),
+                              depth=40)
     if duration is None or video_format is None:
         return None
-    return duration.queryText().getText(0, -1), video_format.name
+    if duration.getRoleName() == "spin button":
+        # A number field says its number, read as the page reads the text typed.
+        seconds = duration.queryValue().currentValue
+    else:
+        text = duration.queryText().getText(0, -1).strip().replace(",", ".")
+        seconds = float(text) if text else None
+    return seconds, video_format.name, quality.name if quality is not None else ""
 
 
 def probe_video(path):
@@ -1717,6 +1738,10 @@ import user_facing_tests  # noqa: E402 - it reads this module's helpers
 
 TESTS += user_facing_tests.page_tests(sys.modules[__name__])
 APP_TESTS += user_facing_tests.app_tests(sys.modules[__name__])
+# File > Save video, its files read back by other programs.
+import video_file_tests  # noqa: E402 - it reads this module's helpers
+
+APP_TESTS += video_file_tests.app_tests(sys.modules[__name__])
 
 
 class Context:

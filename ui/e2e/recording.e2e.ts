@@ -280,7 +280,7 @@ describe('recording the 3D view', () => {
 describe('recording WebM where the browser records none', () => {
   it('hands the captured frames to the desktop program\'s WebM session, in Portuguese', async () => {
     const { page, alerts } = await openMain('pt', '?norecorder');
-    await saveVideo(page, { format: 'webm', duration: '1' });
+    await saveVideo(page, { format: 'webm', duration: '1', quality: 'high' });
     const [finish] = await waitForCall(page, 'finish_webm_encoding_session');
     const seen = await overlaySeen(page);
     assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Gravando 00:0[01]\.\d \/ 00:01\.0×$/.test(t)), seen.badges.join(' | '));
@@ -291,7 +291,7 @@ describe('recording WebM where the browser records none', () => {
     assert.equal(pick.args.fileName, 'Sem Título.webm');
     const start = log.calls.find((c) => c.name === 'start_webm_encoding_session')!;
     const [width, height] = await renderSize(page);
-    assert.deepEqual(start.args, { outputPath: '/home/ana/videos/Sem Título.webm', width, height, fps: 30 });
+    assert.deepEqual(start.args, { outputPath: '/home/ana/videos/Sem Título.webm', width, height, fps: 30, quality: 'high' });
     assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 1000 });
     assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 31, `${log.frames['1']} frames sent`);
     assert.equal(log.framesNotJpeg, 0);

@@ -164,6 +164,22 @@ describe('save-video window', () => {
     await page.close();
   });
 
+  it('opens with the duration focused: a duration typed with a decimal comma and Enter send it', async () => {
+    // As a user meets it: nothing clicked, the keys go wherever the window put the focus.
+    const page = await openSaveVideo('pt', { lang: 'pt', request: { format: 'avi', durationSeconds: 7 }, encoders: [msvc] });
+    await waitForText(page.locator('#save-video-duration'), '7');
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'save-video-duration');
+    await page.keyboard.type('12,5');
+    assert.equal(await value(page, 'save-video-duration'), '12,5');
+    await page.keyboard.press('Enter');
+    const { bus } = await waitForClose(page);
+    assert.deepEqual(bus.at(-1), {
+      type: 'video.export',
+      request: { format: 'avi', durationSeconds: 12.5, encoder: 'msvc', quality: 'standard', frameMode: 'render', recordFromStart: false },
+    });
+    await page.close();
+  });
+
   it('checks the request against the encoders sent: x264vfw with a list of MSVC only shows and sends msvc', async () => {
     const page = await openSaveVideo('en', { lang: 'en', request: { format: 'avi', encoder: 'x264vfw', durationSeconds: 'ten' }, encoders: [msvc] });
     await waitForText(page.locator('#save-video-encoder'), 'msvc');

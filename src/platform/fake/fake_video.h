@@ -153,6 +153,7 @@ class FakeVideoForWindows : public VideoForWindows {
 struct FakeWebmRecord {
   int fd = -1;
   uint32_t width = 0, height = 0, fps = 0;
+  WebmQuality quality = WebmQuality::Standard;
   int frames = 0;
   std::vector<uint8_t> last_frame;
   bool finished = false;
@@ -182,7 +183,7 @@ class FakeWebmWriter : public WebmWriter {
 class FakeWebmWriters : public WebmWriters {
  public:
   Result<std::unique_ptr<WebmWriter>> create(int fd, uint32_t width, uint32_t height,
-                                             uint32_t fps) override {
+                                             uint32_t fps, WebmQuality quality) override {
     if (failure) return make_error(*failure);
     if (fd < 0) return make_error("no file");
     records.push_back(std::make_unique<FakeWebmRecord>());
@@ -191,6 +192,7 @@ class FakeWebmWriters : public WebmWriters {
     record.width = width;
     record.height = height;
     record.fps = fps;
+    record.quality = quality;
     return std::unique_ptr<WebmWriter>(std::make_unique<FakeWebmWriter>(record));
   }
 

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <cstring>
 #include <variant>
+#include <vector>
 
 #include "platform/ffmpeg/encoding_pipeline.h"
 #include "platform/ffmpeg/fd_output.h"
@@ -54,6 +55,23 @@ CodecAnswer output_format(const BitmapInfoHeader& input, uint16_t bits, uint32_t
                          uint64_t(input.height < 0 ? -input.height : input.height) * 3;
   put32(out.data() + 20, static_cast<uint32_t>(std::min<uint64_t>(image, UINT32_MAX)));
   return kCodecOk;
+}
+
+// Copies a BGR picture (rows from `top`, `stride` apart) into `out`, top-down rows of a larger
+// size, repeating its last column and its last row into the extra ones.
+void pad_edges(const uint8_t* top, int stride, int width, int height, std::vector<uint8_t>& out,
+               int out_width, int out_height) {
+  const size_t row_bytes = size_t(width) * 3, out_row_bytes = size_t(out_width) * 3;
+  for (int y = 0; y < out_height; ++y) {
+    uint8_t* row = out.data() + size_t(y) * out_row_bytes;
+    if (y >= height) {
+      std::memcpy(row, row - out_row_bytes, out_row_bytes);
+      continue;
+    }
+    std::memcpy(row, top + std::ptrdiff_t(y) * stride, row_bytes);
+    for (size_t x = row_bytes; x < out_row_bytes; x += 3)
+      std::memcpy(row + x, row + row_bytes - 3, 3);
+  }
 }
 
 class MsvcCompressor : public Compressor {
@@ -116,6 +134,9 @@ struct FfmpegVideoForWindows::Object {
     std::unique_ptr<EncodingPipeline> pipeline;
     BitmapInfoHeader format;
     int64_t stride = 0;
+    // The picture grown to whole 4 x 4 blocks, when its size is not (Microsoft Video 1).
+    std::vector<uint8_t> padded;
+    int padded_width = 0, padded_height = 0;
   };
   using Value = std::variant<File, Stream, Compressed>;
   explicit Object(Value v) : value(std::move(v)) {}
@@ -215,12 +236,12 @@ HResult FfmpegVideoForWindows::set_format(AviHandle stream, int32_t position,
   setup.bitexact = true;
   setup.source_format = AV_PIX_FMT_BGR24;
   if (c->options.fcc_handler == "MSVC") {
-    // Blocks of 4 x 4: the leftover columns and rows are not encoded.
+    // Blocks of 4 x 4, and players draw whole blocks only: a picture of another size is grown to
+    // the next whole block, its last column and row repeated, so no edge of it is left black.
     setup.encoder = "msvideo1";
     setup.encoder_format = AV_PIX_FMT_RGB555LE;
-    setup.width = format.width & ~3;
-    setup.height = format.height & ~3;
-    if (setup.width == 0 || setup.height == 0) return kAviErrBadFormat;
+    setup.width = setup.declared_width = (format.width + 3) & ~3;
+    setup.height = setup.declared_height = (format.height + 3) & ~3;
   } else {
     if (format.width % 2 != 0 || format.height % 2 != 0) return kAviErrBadFormat;
     const X264Settings settings = c->options.params.empty()
@@ -243,6 +264,11 @@ HResult FfmpegVideoForWindows::set_format(AviHandle stream, int32_t position,
   c->pipeline = std::move(*pipeline);
   c->format = format;
   c->stride = (int64_t{format.width} * 3 + 3) / 4 * 4;
+  if (setup.width != format.width || setup.height != format.height) {
+    c->padded_width = setup.width;
+    c->padded_height = setup.height;
+    c->padded.resize(size_t(setup.width) * 3 * size_t(setup.height));
+  }
   return kAviOk;
 }
 
@@ -255,7 +281,14 @@ HResult FfmpegVideoForWindows::write(AviHandle stream, int32_t position,
   if (static_cast<int64_t>(sample.size()) != c->stride * c->format.height) return kAviErrBadParam;
   // Bottom-up rows: start at the last stored row, which is the picture's top.
   const uint8_t* top = sample.data() + (c->format.height - 1) * c->stride;
-  if (auto encoded = c->pipeline->encode(top, static_cast<int>(-c->stride), position); !encoded)
+  int stride = static_cast<int>(-c->stride);
+  if (!c->padded.empty()) {
+    pad_edges(top, stride, c->format.width, c->format.height, c->padded, c->padded_width,
+              c->padded_height);
+    top = c->padded.data();
+    stride = c->padded_width * 3;
+  }
+  if (auto encoded = c->pipeline->encode(top, stride, position); !encoded)
     return kAviErrFileWrite;
   return kAviOk;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The compressors and the AVI-file library on FFmpeg: "MSVC" is libavcodec's msvideo1 (RGB555,
-// encoded at the size rounded down to multiples of 4, the true size declared), "X264" is libx264
-// (yuv420p, no B-frames, flushed when the stream is released); libavformat's AVI muxer writes
-// the file, without its tool tag. A compressor counts as installed when this machine's
-// libavcodec offers its encoder.
+// a picture whose sides are no multiples of 4 grown to them, its last column and row repeated),
+// "X264" is libx264 (yuv420p, no B-frames, flushed when the stream is released); libavformat's
+// AVI muxer writes the file, without its tool tag. A compressor counts as installed when this
+// machine's libavcodec offers its encoder.
 
 #include <functional>
 #include <map>

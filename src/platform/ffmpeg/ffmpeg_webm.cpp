@@ -57,7 +57,8 @@ class FfmpegWebmWriter : public WebmWriter {
 }  // namespace
 
 Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(int fd, uint32_t width,
-                                                              uint32_t height, uint32_t fps) {
+                                                              uint32_t height, uint32_t fps,
+                                                              WebmQuality quality) {
   AVIOContext* output = open_fd_output(fd);
   if (output == nullptr) return make_error("Could not start WebM encoder: out of memory");
 
@@ -69,12 +70,16 @@ Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(int fd, uint32_t w
   setup.time_base = AVRational{1, static_cast<int>(fps)};
   setup.stream_time_base = AVRational{1, 1000};
   setup.gop_size = static_cast<int>(fps) * 5;
-  // About 0.2 bit per pixel: 12 Mbit/s at 1080p and 30 frames per second.
-  setup.bit_rate = std::max<int64_t>(int64_t{width} * height * fps / 5, 500'000);
+  // The browser's recorder gets the same bit rates. A bit rate alone sets no quality: a plain
+  // scene stays far below either, so each quality has its own quantizer level too, the bit rate
+  // being its ceiling (libvpx's constrained quality).
+  const bool high = quality == WebmQuality::High;
+  setup.bit_rate = high ? 14'000'000 : 7'000'000;
+  const char* level = high ? "4" : "10";
   setup.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   // Real-time speed keeps a recording in step with the capture; no look-ahead keeps memory low.
   setup.private_options = {{"deadline", "realtime"}, {"cpu-used", "8"}, {"lag-in-frames", "0"},
-                           {"auto-alt-ref", "0"}};
+                           {"auto-alt-ref", "0"}, {"crf", level}};
   setup.muxer = "webm";
   setup.source_format = AV_PIX_FMT_RGBA;
   setup.hold_last_packet = true;

@@ -10,7 +10,7 @@ namespace girandel::platform::ffmpeg {
 class FfmpegWebmWriters : public WebmWriters {
  public:
   Result<std::unique_ptr<WebmWriter>> create(int fd, uint32_t width, uint32_t height,
-                                             uint32_t fps) override;
+                                             uint32_t fps, WebmQuality quality) override;
 };
 
 }  // namespace girandel::platform::ffmpeg

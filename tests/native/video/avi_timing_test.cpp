@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -203,6 +204,78 @@ TEST(AviTiming, ARealFileFromTheEncoderIsPatchedLikeTheWholeBufferReading) {
   ASSERT_TRUE(fix_up_file(path, 7, 1234));
   EXPECT_EQ(read_all(path), *expected);
   EXPECT_NE(*expected, before);
+}
+
+// A file in memory whose writes stop after `budget` bytes: the write that reaches the limit is cut
+// short there, the next one fails with a disk's error, and the ones after that work again.
+class FailingFile : public PositionedReader, public PositionedWriter {
+ public:
+  FailingFile(std::string bytes, size_t budget) : bytes_(std::move(bytes)), budget_(budget) {}
+  bool read_at(uint64_t offset, void* out, size_t size) override {
+    if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
+    std::memcpy(out, bytes_.data() + offset, size);
+    return true;
+  }
+  Result<size_t> write_some(uint64_t offset, const uint8_t* data, size_t size) override {
+    ++writes_;
+    if (!failed_ && budget_ == 0) {
+      failed_ = true;
+      return make_error("Input/output error (os error 5)");
+    }
+    const size_t n = failed_ ? size : std::min(size, budget_);
+    if (!failed_) budget_ -= n;
+    written_ += n;
+    bytes_.replace(static_cast<size_t>(offset), n, reinterpret_cast<const char*>(data), n);
+    return n;
+  }
+  const std::string& bytes() const { return bytes_; }
+  int writes() const { return writes_; }
+  size_t written() const { return written_; }
+
+ private:
+  std::string bytes_;
+  size_t budget_;
+  bool failed_ = false;
+  int writes_ = 0;
+  size_t written_ = 0;
+};
+
+TEST(AviTiming, AWriteThatFailsAtAnyByteLeavesTheOldHeader) {
+  const AviTiming timing = avi_timing_for(300, 10'000);
+  struct Layout {
+    const char* name;
+    std::string file;
+    int writes;  // of a fix-up that succeeds
+  };
+  const Layout layouts[] = {
+      // As every encoder writes it: the two headers a few dozen bytes apart, patched in one write.
+      {"standard", standard_file(), 1},
+      // Headers far apart take two writes; the second failing must undo the first.
+      {"headersFarApart",
+       riff(list("hdrl", avih() + chunk("JUNK", filled(10'000, 'j')) + list("strl", strh("vids")))),
+       2},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const auto expected = reference_fix_up(layout.file, 300, 10'000);
+    ASSERT_TRUE(expected);
+    FailingFile whole(layout.file, SIZE_MAX);
+    ASSERT_TRUE(patch_avi_timing(whole, whole, layout.file.size(), timing));
+    EXPECT_EQ(whole.bytes(), *expected);
+    EXPECT_EQ(whole.writes(), layout.writes);
+    // Every budget short of the bytes a fix-up writes: the failure strikes each byte in turn.
+    for (size_t budget = 0; budget < whole.written(); ++budget) {
+      FailingFile file(layout.file, budget);
+      const Status status = patch_avi_timing(file, file, layout.file.size(), timing);
+      ASSERT_FALSE(status) << "budget " << budget;
+      EXPECT_EQ(status.error(),
+                "Could not persist AVI timing metadata: Input/output error (os error 5)");
+      EXPECT_EQ(file.bytes(), layout.file) << "budget " << budget;
+    }
+    FailingFile enough(layout.file, whole.written());
+    ASSERT_TRUE(patch_avi_timing(enough, enough, layout.file.size(), timing));
+    EXPECT_EQ(enough.bytes(), *expected);
+  }
 }
 
 }  // namespace

@@ -180,9 +180,9 @@ const cases: WrapperCase[] = [
   },
   {
     wrapper: 'startWebmEncodingSession',
-    run: () => commands.startWebmEncodingSession('/v/a.webm', 1279.6, 1.4, 30),
+    run: () => commands.startWebmEncodingSession('/v/a.webm', 1279.6, 1.4, 30, 'high'),
     command: 'start_webm_encoding_session',
-    args: { outputPath: '/v/a.webm', width: 1280, height: 2, fps: 30 },
+    args: { outputPath: '/v/a.webm', width: 1280, height: 2, fps: 30, quality: 'high' },
     answers: [
       [3, 3],
       [0, 0],

@@ -171,8 +171,9 @@ export function abortAviEncodingSession(sessionId: number): Promise<boolean> {
  * The desktop program's WebM sessions: the same frames and answers as the AVI ones, encoded natively
  * where the page's browser cannot record WebM itself.
  */
-export function startWebmEncodingSession(outputPath: string, width: number, height: number, fps: number): Promise<number> {
-  const args = { outputPath, width: atLeast(width, 2), height: atLeast(height, 2), fps: atLeast(fps, 1) };
+/** `quality`: the save-video window's "standard" or "high"; the program takes standard without it. */
+export function startWebmEncodingSession(outputPath: string, width: number, height: number, fps: number, quality?: string): Promise<number> {
+  const args = { outputPath, width: atLeast(width, 2), height: atLeast(height, 2), fps: atLeast(fps, 1), ...(quality === undefined ? {} : { quality }) };
   return callRejecting('start_webm_encoding_session', args, 0, readSessionId);
 }
 

@@ -461,9 +461,10 @@ describe('exportVideo to WebM', () => {
   it('hands the captured frames to the desktop program where the browser records no WebM', async () => {
     const world = makeWorld({ render: new FakeCanvas(1001, 601), path: '/v/out.webm' });
     const { host } = hostOf(world, 'en', '/p/gears.girx');
-    expect(await exportVideo({ format: 'webm', durationSeconds: 2, encoder: 'x264vfw' }, host, seamsOf(world))).toBe(true);
+    expect(await exportVideo({ format: 'webm', durationSeconds: 2, encoder: 'x264vfw', quality: 'high' }, host, seamsOf(world))).toBe(true);
     expect(named(world, 'pickSavePath')[0].args).toEqual(['gears.webm', { filterName: 'WEBM', filterExtensions: ['webm'] }]);
-    expect(named(world, 'webm.start')[0].args.slice(0, 4)).toEqual(['/v/out.webm', 1001, 601, 30]);
+    // The quality goes to the program's encoder, which has no other setting.
+    expect(named(world, 'webm.start')[0].args).toEqual(['/v/out.webm', 1001, 601, 30, 'high']);
     const capture = world.made.find((c) => c.width === 1001 && c.height === 601 && c.encoded > 0)!;
     expect(named(world, 'webm.append')).toHaveLength(capture.encoded);
     expect(capture.encoded).toBeGreaterThanOrEqual(60);

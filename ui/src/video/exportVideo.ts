@@ -116,7 +116,8 @@ export function browserRecordingSeams(): RecordingSeams {
       abort: abortAviEncodingSession,
     },
     webm: {
-      start: (path, width, height, fps) => startWebmEncodingSession(path, width, height, fps),
+      // The WebM encoder's one setting is the quality.
+      start: (path, width, height, fps, quality) => startWebmEncodingSession(path, width, height, fps, quality),
       append: appendWebmEncodingFrame,
       finish: finishWebmEncodingSession,
       abort: abortWebmEncodingSession,
@@ -394,7 +395,7 @@ async function record(recording: Recording): Promise<boolean> {
       const mimeType = seams.webmMimeType();
       if (mimeType) await recordWebm(recording, mimeType);
       // The desktop program's own encoder re-encodes the frames, so they go at the higher JPEG quality.
-      else await recordFrames(recording, { commands: seams.webm, texts: nativeWebmRoadTexts[lang], encoder: '', jpegQuality: preset.jpegQualityAviX264, evenSides: false });
+      else await recordFrames(recording, { commands: seams.webm, texts: nativeWebmRoadTexts[lang], encoder: request.quality, jpegQuality: preset.jpegQualityAviX264, evenSides: false });
     }
     return true;
   } catch (error) {

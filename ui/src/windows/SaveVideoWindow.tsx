@@ -1,4 +1,5 @@
-import { useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
+import { DecimalInput } from '../editor/components/DecimalInput';
 import { getLanguage } from '../core/language';
 import { closeAuxWindow, postBusMessage } from './auxBus';
 import { auxButtonStyle, auxFieldRowStyle, auxInputStyle, auxLabelStyle, auxPageStyle } from './auxStyles';
@@ -40,6 +41,8 @@ export function SaveVideoWindow() {
   const [durationText, setDurationText] = useState(String(defaultVideoRequest.durationSeconds));
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
+  const durationRef = useRef<HTMLInputElement>(null);
+  const [statesSeen, setStatesSeen] = useState(0);
   const channel = useAuxChannel({ type: 'video.request' }, (raw) => {
     const message = readVideoBusMessage(raw);
     if (message?.type !== 'video.state') return;
@@ -47,7 +50,17 @@ export function SaveVideoWindow() {
     setEncoders(message.state.encoders);
     setRequest(message.state.request);
     setDurationText(String(message.state.request.durationSeconds));
+    setStatesSeen((n) => n + 1);
   });
+
+  // The window opens with the duration in hand, so Enter answers OK at once and typing replaces it;
+  // the main page's state replaces the text, which is then selected again.
+  useEffect(() => {
+    const duration = durationRef.current;
+    if (!duration) return;
+    if (statesSeen === 0) duration.focus();
+    if (document.activeElement === duration) duration.select();
+  }, [statesSeen]);
 
   const texts = saveVideoTexts(lang);
   const change = (patch: Partial<VideoRequest>) => setRequest((current) => ({ ...current, ...patch }));
@@ -56,6 +69,11 @@ export function SaveVideoWindow() {
     const sent = normalizeVideoRequest(request, encoders);
     postBusMessage(channel.current, { type: 'video.export', request: { ...sent } });
     void closeAuxWindow();
+  };
+  const typeDuration = (text: string) => {
+    setDurationText(text);
+    const seconds = parseDurationText(text);
+    if (seconds !== null) change({ durationSeconds: seconds });
   };
   const submitOnEnter = (event: KeyboardEvent) => {
     if (event.key !== 'Enter') return;
@@ -85,19 +103,18 @@ export function SaveVideoWindow() {
           <div style={{ fontSize: 15, fontWeight: 'bold' }}>{texts.title}</div>
           <label style={auxFieldRowStyle}>
             <span style={auxLabelStyle}>{texts.duration}</span>
-            <input
+            <DecimalInput
               id="save-video-duration"
-              type="number"
+              inputRef={durationRef}
+              className=""
               min={1}
               max={600}
               step={0.001}
-              style={field(120)}
-              value={durationText}
-              onChange={(event) => {
-                setDurationText(event.target.value);
-                const seconds = parseDurationText(event.target.value);
-                if (seconds !== null) change({ durationSeconds: seconds });
-              }}
+              label={texts.duration}
+              style={{ ...field(120), paddingRight: 18 }}
+              text={durationText}
+              onText={typeDuration}
+              onStep={typeDuration}
               onKeyDown={submitOnEnter}
             />
           </label>

@@ -1,4 +1,4 @@
-import type { ClipboardEvent, CSSProperties, FocusEvent, KeyboardEvent } from 'react';
+import type { ClipboardEvent, CSSProperties, FocusEvent, KeyboardEvent, Ref } from 'react';
 import { parseTypedNumber } from '../../core/lenientNumber';
 import { steppedNumber } from '../numberStep';
 
@@ -21,6 +21,9 @@ export interface DecimalInputProps {
   onBlur?: (e: FocusEvent<HTMLInputElement>) => void;
   /** The field's own look, where a page styles its fields itself. */
   style?: CSSProperties;
+  id?: string;
+  /** The text box itself, for a page that focuses it. */
+  inputRef?: Ref<HTMLInputElement>;
 }
 
 /**
@@ -29,7 +32,7 @@ export interface DecimalInputProps {
  * and with two small buttons of its own, always shown, in place of the number input's.
  */
 export function DecimalInput({
-  text, onText, onStep, min, max, step, label, title, disabled = false, className = 'editor-number', testId, onKeyDown, onPasteOrCut, onBlur, style,
+  text, onText, onStep, min, max, step, label, title, disabled = false, className = 'editor-number', testId, onKeyDown, onPasteOrCut, onBlur, style, id, inputRef,
 }: DecimalInputProps) {
   const now = parseTypedNumber(text);
   const step1 = (current: string, direction: 1 | -1) => onStep(String(steppedNumber(current, { min, max, step }, direction)));
@@ -43,6 +46,8 @@ export function DecimalInput({
   return (
     <span className={`editor-spin ${className}`}>
     <input
+      ref={inputRef}
+      id={id}
       type="text"
       inputMode="decimal"
       role="spinbutton"
