@@ -14,7 +14,7 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
-from desktop_bench import alternating_runs, is_baseline_window, program_run  # noqa: E402
+from desktop_runs import alternating_runs, is_baseline_window, program_run  # noqa: E402
 
 
 def time_to_shown(display, program, is_main):
@@ -25,6 +25,7 @@ def time_to_shown(display, program, is_main):
 def main():
     build = os.path.abspath(sys.argv[1])
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    load_before = os.getloadavg()[0]
     times = alternating_runs(repeats, "girandel-startup-display-", {
         "baseline": lambda display: time_to_shown(display, os.path.join(build, "webview_baseline"),
                                                   is_baseline_window),
@@ -32,6 +33,8 @@ def main():
         "girandel": lambda display: time_to_shown(
             display, os.path.join(build, "girandel"), lambda w: w[3] > 300 and "Girandel" in w[5]),
     })
+    print(f"load average {load_before:.1f} before the runs, {os.getloadavg()[0]:.1f} after, on {os.cpu_count()} cores"
+          f" ({len(os.sched_getaffinity(0))} of them for the runs)")
     for name, values in times.items():
         print(f"{name}: " + ", ".join("-" if v is None else f"{v * 1000:.0f}" for v in values) + " ms")
     base = statistics.median(v for v in times["baseline"] if v is not None) * 1000

@@ -63,6 +63,7 @@ platform::WindowDefinition splash_window_definition() {
   definition.resizable = false;
   definition.always_on_top = true;
   definition.skip_taskbar = true;
+  definition.still_page = true;
   return definition;
 }
 

@@ -47,6 +47,9 @@ struct WindowDefinition {
   // Window and page background see-through.
   bool transparent = false;
   bool shadow = true;
+  // A page that only shows itself (the splash): no scripts, no WebGL, drawn without the GPU, so its
+  // page process starts light beside the main window's.
+  bool still_page = false;
   friend bool operator==(const WindowDefinition&, const WindowDefinition&) = default;
 };
 

@@ -187,6 +187,7 @@ TEST(SetUp, TheSplashOpensOnceWithItsOptions) {
   expected.resizable = false;
   expected.always_on_top = true;
   expected.skip_taskbar = true;
+  expected.still_page = true;
   EXPECT_EQ(splash->definition, expected);
   EXPECT_FALSE(splash->has_own_menu);
   ASSERT_TRUE(setup_app(h.platform, h.states));

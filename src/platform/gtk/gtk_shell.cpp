@@ -459,6 +459,11 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   webkit_settings_set_enable_webgl(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  if (definition.still_page) {
+    webkit_settings_set_enable_javascript(settings, FALSE);
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(&ShellCallbacks::on_decide_policy),
                    &window);
   g_signal_connect(window.view, "create", G_CALLBACK(&ShellCallbacks::on_create), &window);
