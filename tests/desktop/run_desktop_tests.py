@@ -298,7 +298,10 @@ def ask_for_video(ctx, seconds, video_format, answer_dialog=None, quality=None):
     def as_wanted(shown):
         return bool(shown) and shown[:2] == wanted and (quality is None or quality in shown[2])
     keys_to(ctx, window[0])
-    for _ in range(6):
+    deadline = time.time() + WAIT_LIMIT_S
+    while time.time() < deadline:
+        # A replaced field may lose the focus on a busy machine: it is given back before each try.
+        focused = focus_duration_field()
         keys_to(ctx, None, "ctrl+a", *[{",": "comma", ".": "period"}.get(c, c) for c in typed], "Tab")
         shown = video_fields()
         if shown and shown[1] != wanted[1]:
@@ -313,7 +316,8 @@ def ask_for_video(ctx, seconds, video_format, answer_dialog=None, quality=None):
         time.sleep(2.0)
         if as_wanted(video_fields()):
             break
-        keys_to(ctx, None, *back)
+        if not focused:
+            keys_to(ctx, None, *back)
     check(as_wanted(video_fields()), f"the Save video window shows {video_fields()}, not {wanted} {quality or ''}")
     keys_to(ctx, None, "Return")
     try:
@@ -352,6 +356,16 @@ def video_fields():
         text = duration.queryText().getText(0, -1).strip().replace(",", ".")
         seconds = float(text) if text else None
     return seconds, video_format.name, quality.name if quality is not None else ""
+
+
+def focus_duration_field():
+    """Gives the Save video window's duration field the keyboard focus; False where it could not."""
+    window = next((w for w in accessible_children(program_accessible()) if w.name == "Save video"), None)
+    duration = find_accessible(window, lambda n: n.getRoleName() in ("entry", "spin button"), depth=40)
+    try:
+        return duration is not None and bool(duration.queryComponent().grabFocus())
+    except Exception:
+        return False
 
 
 def probe_video(path):
