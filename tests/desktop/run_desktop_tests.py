@@ -144,10 +144,21 @@ def poll(predicate, seconds):
     """The predicate's first true answer within `seconds`, else None: for a step that is tried again."""
     deadline = time.time() + seconds
     while True:
-        last = predicate()
+        try:
+            last = predicate()
+        except Exception as error:  # noqa: BLE001 - only a node that went away while read is let through
+            if not accessible_went_away(error):
+                raise
+            last = None
         if last or time.time() >= deadline:
             return last or None
         time.sleep(0.1)
+
+
+def accessible_went_away(error):
+    """True for the accessibility bus's answer about a node that is gone, as when the program rebuilds a
+    menu while a test reads it: the read is then simply tried again."""
+    return type(error).__name__ == "GError" and "does not exist" in str(error)
 
 
 def wait_for(predicate, timeout, what):

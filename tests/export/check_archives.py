@@ -2,10 +2,12 @@
 every STL and ezdxf for every DXF. Then every body is read as a CAD program would, merging points
 closer than 1e-6 mm: it must be one closed, consistently wound shell (each edge on exactly two
 faces) enclosing the volume the export meant, and a body joined from pieces must hold the union of
-them. Run with Debian's /usr/bin/python3, which has ezdxf."""
+them. Run with Debian's /usr/bin/python3, which has ezdxf. The archives are read side by side, one
+per core."""
 
 import io
 import json
+import multiprocessing
 import os
 import re
 import subprocess
@@ -15,17 +17,17 @@ import zipfile
 
 import ezdxf
 
+# What the checks of one archive found; each archive is checked in a process of its own.
 passed = 0
-failed = 0
+failures = []
 
 
 def check(ok, what):
-    global passed, failed
+    global passed
     if ok:
         passed += 1
     else:
-        failed += 1
-        print("  FAIL", what)
+        failures.append(what)
 
 
 def admesh_stats(data):
@@ -169,37 +171,51 @@ def check_solid(where, triangles, body):
           f"{where}: {body['pieces']} pieces, union {union:.3f} mm3, joined body {joined:.3f} ({body.get('notJoined', 'joined')})")
 
 
+def check_archive(folder, archive, expected):
+    """(checks passed, failures) for one archive."""
+    global passed
+    passed = 0
+    failures.clear()
+    path = os.path.join(folder, archive)
+    with zipfile.ZipFile(path) as z:
+        check(z.testzip() is None, f"{archive}: CRC check")
+        infos = z.infolist()
+        check([i.filename for i in infos] == expected["entries"], f"{archive}: entry names and order")
+        check(all(i.compress_type == zipfile.ZIP_STORED for i in infos), f"{archive}: every entry stored")
+        for info in infos:
+            data = z.read(info)
+            body = expected["bodies"].get(info.filename)
+            want = body["triangles"] if body else None
+            where = f"{archive}/{info.filename}"
+            if info.filename.endswith(".stl"):
+                rc, ascii_stl, stats = admesh_stats(data)
+                check(rc == 0 and ascii_stl, f"{where}: admesh reads it as ASCII STL")
+                check(stats["facets"] == want, f"{where}: {stats['facets']} facets, expected {want}")
+                check(stats["disconnected"] == 0 and stats["degenerate"] == 0 and stats["backwards"] == 0,
+                      f"{where}: closed and consistent ({stats})")
+                check_solid(where, stl_triangles(data.decode("ascii")), body)
+            else:
+                doc = ezdxf.read(io.StringIO(data.decode("utf-8")))
+                entities = list(doc.modelspace())
+                faces = [e for e in entities if e.dxftype() == "3DFACE"]
+                check(len(faces) == want and len(entities) == want, f"{where}: {len(faces)} 3DFACEs, expected {want}")
+                check(doc.header.get("$INSUNITS") == 4, f"{where}: millimetres")
+                check_solid(where, dxf_triangles(faces), body)
+    return passed, list(failures)
+
+
 def check_folder(folder):
+    """(checks passed, failures) for every archive of the folder's manifest."""
     manifest = json.load(open(os.path.join(folder, "manifest.json")))
-    for archive, expected in sorted(manifest.items()):
-        path = os.path.join(folder, archive)
-        with zipfile.ZipFile(path) as z:
-            check(z.testzip() is None, f"{archive}: CRC check")
-            infos = z.infolist()
-            check([i.filename for i in infos] == expected["entries"], f"{archive}: entry names and order")
-            check(all(i.compress_type == zipfile.ZIP_STORED for i in infos), f"{archive}: every entry stored")
-            for info in infos:
-                data = z.read(info)
-                body = expected["bodies"].get(info.filename)
-                want = body["triangles"] if body else None
-                where = f"{archive}/{info.filename}"
-                if info.filename.endswith(".stl"):
-                    rc, ascii_stl, stats = admesh_stats(data)
-                    check(rc == 0 and ascii_stl, f"{where}: admesh reads it as ASCII STL")
-                    check(stats["facets"] == want, f"{where}: {stats['facets']} facets, expected {want}")
-                    check(stats["disconnected"] == 0 and stats["degenerate"] == 0 and stats["backwards"] == 0,
-                          f"{where}: closed and consistent ({stats})")
-                    check_solid(where, stl_triangles(data.decode("ascii")), body)
-                else:
-                    doc = ezdxf.read(io.StringIO(data.decode("utf-8")))
-                    entities = list(doc.modelspace())
-                    faces = [e for e in entities if e.dxftype() == "3DFACE"]
-                    check(len(faces) == want and len(entities) == want, f"{where}: {len(faces)} 3DFACEs, expected {want}")
-                    check(doc.header.get("$INSUNITS") == 4, f"{where}: millimetres")
-                    check_solid(where, dxf_triangles(faces), body)
+    jobs = [(folder, archive, expected) for archive, expected in sorted(manifest.items())]
+    with multiprocessing.Pool(len(os.sched_getaffinity(0))) as pool:
+        results = pool.starmap(check_archive, jobs)
+    return sum(p for p, _ in results), [f for _, fs in results for f in fs]
 
 
 if __name__ == "__main__":
-    check_folder(sys.argv[1])
-    print(f"export archives: {passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    total_passed, all_failures = check_folder(sys.argv[1])
+    for what in all_failures:
+        print("  FAIL", what)
+    print(f"export archives: {total_passed} passed, {len(all_failures)} failed")
+    sys.exit(1 if all_failures else 0)

@@ -1,7 +1,8 @@
 // Runs the browser suites (e2e/*.e2e.ts) on the built page, as many at once as the machine holds:
 // each suite drives its own Chromium, and one drawing the 3D view in software keeps a core busy, so
 // one suite per core (at most four) and per 1.5 GiB of free memory, and at least one.
-// GIRANDEL_E2E_CONCURRENCY overrides the count. Arguments name suites to run instead of all of them.
+// GIRANDEL_E2E_CONCURRENCY overrides the count. Arguments name suites to run instead of all of them,
+// or, after --except, one to leave out.
 // Node's default reporter writes to the output; when a test fails, the failing tests are told again
 // at the end, each with its error.
 
@@ -25,9 +26,14 @@ const override = Number(process.env.GIRANDEL_E2E_CONCURRENCY);
 const concurrency = override > 0 ? Math.floor(override) : suitesAtOnce(cores, free);
 // The 3D view's suite takes longest by far: started first, it does not run on alone at the end.
 const startFirst = ['e2e/scene.e2e.ts'];
-const suites = process.argv.length > 2
-  ? process.argv.slice(2)
+// `--except SUITE` leaves a suite out of all of them (one that needs the native build, run later).
+const args = process.argv.slice(2);
+const left = args.flatMap((a, i) => (args[i - 1] === '--except' ? [a] : []));
+const named = args.filter((a, i) => a !== '--except' && args[i - 1] !== '--except');
+const suites = named.length > 0
+  ? named
   : readdirSync(join(uiDir, 'e2e')).filter((f) => f.endsWith('.e2e.ts')).map((f) => `e2e/${f}`)
+    .filter((f) => !left.includes(f))
     .sort((a, b) => Number(startFirst.includes(b)) - Number(startFirst.includes(a)) || a.localeCompare(b));
 console.log(`# browser suites: ${suites.length}, ${concurrency} at once (${cores} cores, ${(free / gib).toFixed(1)} GiB free)`);
 
