@@ -462,9 +462,11 @@ def recording_cancel_button():
 
 def test_cancel_during_a_recording_leaves_no_file(ctx):
     program = start_video_app(ctx, "video-cancel")
-    ask_for_video(ctx, 30, "AVI")
+    # Long enough that the recording is still capturing when the test has found its Cancel button in
+    # the page's accessibility tree, however busy the machine.
+    ask_for_video(ctx, 300, "AVI")
     path = os.path.join(program.home, "Untitled.avi")
-    # Frames are being written when the user cancels.
+    # The session has started when the user cancels.
     wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 4096, 60, "the recording to write frames")
     try:
         button = wait_for(recording_cancel_button, 20, "the recording's Cancel button")
