@@ -204,10 +204,11 @@ Status patch_avi_timing(PositionedReader& reader, PositionedWriter& writer, uint
       return make_error(std::string(kUpdateFailed));
     patch.new_bytes = patch.old_bytes;
   }
-  for (const auto& [at, value] : fields) {
+  for (const auto& field : fields) {
+    const auto at = field.first;
     Patch& patch = *std::find_if(patches.rbegin(), patches.rend(),
-                                 [&](const Patch& p) { return p.offset <= at; });
-    put_le32(patch.new_bytes.data() + (at - patch.offset), value);
+                                 [at](const Patch& p) { return p.offset <= at; });
+    put_le32(patch.new_bytes.data() + (at - patch.offset), field.second);
   }
 
   for (size_t i = 0; i < patches.size(); ++i) {
