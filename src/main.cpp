@@ -10,8 +10,7 @@
 #include "app/machine_services.h"
 #include "app/startup.h"
 #include "platform/asset_table.h"
-#include "platform/ffmpeg/ffmpeg_video.h"
-#include "platform/ffmpeg/ffmpeg_webm.h"
+#include "platform/ffmpeg/lazy_ffmpeg.h"
 #include "platform/files.h"
 #include "platform/gtk/gio_launcher.h"
 #include "platform/gtk/gtk_dialogs.h"
@@ -52,8 +51,9 @@ int main(int argc, char** argv) {
   platform::gtk::GtkEventLoop loop;
   // Declared before the pool, so work still running when the loop ends finishes with them alive.
   ProgramStates states;
-  platform::ffmpeg::FfmpegVideoForWindows vfw;
-  platform::ffmpeg::FfmpegWebmWriters webm;
+  // The compressors and WebM writers; FFmpeg is loaded by the first video call, never at start.
+  platform::ffmpeg::LazyFfmpeg video(
+      platform::ffmpeg::ffmpeg_module_paths(environment.executable_path().value_or("")));
   platform::linux_impl::ThreadPool pool(std::max(2u, std::thread::hardware_concurrency()));
   // Declared after the pool: ended first, while what its work uses is still alive.
   platform::linux_impl::ThreadPool video_pool(std::max(2u, std::thread::hardware_concurrency() / 2));
@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
   platform::gtk::GtkFileDialogs dialogs(lookup);
   platform::gtk::GtkTaskDialog task_dialog(lookup);
   platform::gtk::GioLauncher launcher;
-  vfw.set_settings_dialog([lookup](const platform::ffmpeg::X264Settings& current,
-                                    const std::optional<std::string>& owner) {
+  video.set_settings_dialog([lookup](const platform::ffmpeg::X264Settings& current,
+                                      const std::optional<std::string>& owner) {
     return platform::gtk::run_x264_settings_dialog(owner ? lookup(*owner) : nullptr, current);
   });
 
   platform::Platform platform{shell,    loop,     pool,        dialogs, task_dialog,
-                              launcher, registry, environment, vfw,     webm, video_pool};
+                              launcher, registry, environment, video,   video, video_pool};
   app::Dispatcher dispatcher(platform, states);
   add_program_commands(dispatcher, states);
 

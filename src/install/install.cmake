@@ -1,15 +1,18 @@
 # The installed layout (cmake --install BUILD [--prefix DIR], default /usr/local):
 #   bin/girandel
+#   lib/girandel/girandel-ffmpeg.so the video encoders, which the program loads at its first video use
 #   share/girandel/docs/           the user guides, where the program looks for them
 #   share/icons/hicolor/*/apps/    the icon
 #   share/applications/            the desktop entry, which opens .girx files
 #   share/mime/packages/           the project file's type
-# bin and share are fixed: the program finds its resource folder as <bin>/../share/girandel.
+# bin, lib and share are fixed: the program finds its resource folder as <bin>/../share/girandel
+# and its video module in <bin>/../lib/girandel.
 
 set(girandel_install_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(girandel_icon_dir "${CMAKE_CURRENT_LIST_DIR}/../../ui/public/icons")
 
 install(TARGETS girandel RUNTIME DESTINATION bin)
+install(TARGETS girandel_ffmpeg LIBRARY DESTINATION lib/girandel)
 
 set(girandel_guides "Girandel User's Guide.pdf" "Girandel Guia do usuário.pdf")
 foreach(guide IN LISTS girandel_guides)

@@ -47,8 +47,8 @@ struct WindowDefinition {
   // Window and page background see-through.
   bool transparent = false;
   bool shadow = true;
-  // A page that only shows itself (the splash): no scripts, no WebGL, drawn without the GPU, so its
-  // page process starts light beside the main window's.
+  // A page that only shows itself (the splash): no scripts, no WebGL, drawn without the GPU, and in
+  // the page process of the first window, so that no second process starts beside that one's.
   bool still_page = false;
   friend bool operator==(const WindowDefinition&, const WindowDefinition&) = default;
 };

@@ -394,8 +394,18 @@ def probe_video(path):
             float(found["format"].get("duration", "nan")))
 
 
+def program_maps_ffmpeg(program):
+    """Whether the program (the child of its bounding `timeout`) has FFmpeg's encoding library mapped."""
+    with open(f"/proc/{program.process.pid}/task/{program.process.pid}/children") as f:
+        child = f.read().split()[0]
+    with open(f"/proc/{child}/maps") as f:
+        return "/libavcodec.so" in f.read()
+
+
 def test_save_video_writes_a_playable_avi_and_webm(ctx):
     program = start_video_app(ctx, "video")
+    # FFmpeg waits for the first video use: the started program has none of it.
+    check(not program_maps_ffmpeg(program), "FFmpeg's libraries were loaded at start")
     # The window keeps the last request: the second recording starts from AVI.
     for name, video_format, codec in (("Untitled.avi", "AVI", "msvideo1"), ("Untitled.webm", "WEBM", "vp8")):
         ask_for_video(ctx, 2, video_format)

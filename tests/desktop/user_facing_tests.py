@@ -78,53 +78,63 @@ LOGO_COLOURS = {"blue": (LOGO_BLUE, 16, 0, 300), "sun": (LOGO_SUN, 16, 0, 300),
 
 
 def splash_picture(ctx, name, extra_env):
-    """The colours of the real program's splash window once it shows the logo, or the pictures seen.
+    """The colours of the real program's splash window once it shows the logo, or the pictures seen,
+    and the number of page processes the program had by then.
     The splash lives until the main window's page has started, often less than a second under Xvfb,
-    so each page process in turn is held (SIGSTOP) while the splash is looked at: held, the main
-    window's page keeps the splash up; the splash's own page, held, draws nothing."""
+    and its still page may share the main window's page process. So the page processes are held
+    (SIGSTOP) and let run a slice of 20 ms at a time, the splash looked at between slices: the pages
+    move on as they would, only slowly enough to be seen, until the splash shows the logo or closes."""
     run = ctx.start_app(name, extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1", **extra_env})
     held = []
     seen = []
+
+    def hold_new_processes():
+        for pid in page_processes(run):
+            if pid not in held:
+                os.kill(pid, signal.SIGSTOP)
+                held.append(pid)
+
+    def signal_held(which):
+        for pid in held:
+            try:
+                os.kill(pid, which)
+            except OSError:
+                pass
     try:
-        first = h.wait_for(lambda: page_processes(run), 30, "the program's first page process")[0]
-        os.kill(first, signal.SIGSTOP)
-        held.append(first)
+        h.wait_for(lambda: page_processes(run), 30, "the program's first page process")
+        hold_new_processes()
         splash = h.wait_for(lambda: [w for w in ctx.display.windows() if (w[3], w[4]) == (300, 300)], 40,
                             "the splash window")[0]
         _, x, y, _, _, title = splash
         h.check(title == "Girandel", f"the splash window is titled {title!r}")
-        while True:
-            deadline = time.time() + 15
-            while time.time() < deadline and window_present(ctx, splash[0]):
-                frame = grab(ctx, x, y, 300, 300)
-                counts = colour_counts(frame, LOGO_COLOURS) if frame else None
-                if counts and counts["blue"] >= 3000 and counts["sun"] >= 300:
-                    return counts, seen
-                if counts and counts not in seen:
-                    seen.append(counts)
-                    with open(os.path.join(ctx.out_dir, f"{name}-{len(seen)}.ppm"), "wb") as f:
-                        f.write(frame)
-                time.sleep(0.2)
-            others = [p for p in page_processes(run) if p not in held]
-            if not others or not window_present(ctx, splash[0]):
-                return None, seen
-            os.kill(held[-1], signal.SIGCONT)
-            os.kill(others[0], signal.SIGSTOP)
-            held.append(others[0])
+        deadline = time.time() + h.WAIT_LIMIT_S
+        while time.time() < deadline and window_present(ctx, splash[0]):
+            frame = grab(ctx, x, y, 300, 300)
+            counts = colour_counts(frame, LOGO_COLOURS) if frame else None
+            if counts and counts["blue"] >= 3000 and counts["sun"] >= 300:
+                return counts, seen, len(held)
+            if counts and counts not in seen:
+                seen.append(counts)
+                with open(os.path.join(ctx.out_dir, f"{name}-{len(seen)}.ppm"), "wb") as f:
+                    f.write(frame)
+            # One slice of the pages' time, not a wait for a state: what they do in it is looked at next.
+            signal_held(signal.SIGCONT)
+            time.sleep(0.02)
+            signal_held(signal.SIGSTOP)
+            hold_new_processes()
+        return None, seen, len(held)
     finally:
-        for pid in held:
-            try:
-                os.kill(pid, signal.SIGCONT)
-            except OSError:
-                pass
+        signal_held(signal.SIGCONT)
         run.stop()
 
 
 def test_the_splash_shows_the_logo_and_the_name_in_either_colour_scheme(ctx):
     for theme, env, ink, other in (("light", {}, "dark name", "light name"),
                                    ("dark", {"GTK_THEME": "Adwaita:dark"}, "light name", "dark name")):
-        picture, seen = splash_picture(ctx, f"splash-{theme}", env)
+        picture, seen, processes = splash_picture(ctx, f"splash-{theme}", env)
         h.check(picture is not None, f"the {theme} splash never showed the logo; it showed {seen}")
+        # A page process of the splash's own would start beside the main window's and slow it.
+        h.check(processes == 1, f"the program ran {processes} page processes for the splash and the main window")
         h.check(picture[ink] >= 150 and picture[other] < picture[ink] // 4,
                 f"the {theme} splash's name is not drawn in its scheme's ink: {picture}")
         ctx.note(f"{theme} splash: {picture}")

@@ -41,6 +41,9 @@ struct GtkShell::Window {
   // frame, is answered only when a message carries it.
   std::string bridge_token;
   bool document_served = false;
+  bool still_page = false;
+  // The order of creation: the first window's page process is the one still pages share.
+  uint64_t created = 0;
 };
 
 namespace {
@@ -396,6 +399,18 @@ GtkWindow* GtkShell::gtk_window(const std::string& label) const {
 
 bool GtkShell::window_exists(const std::string& label) const { return windows_.count(label) > 0; }
 
+WebKitWebView* GtkShell::first_page_view() const {
+  WebKitWebView* first = nullptr;
+  uint64_t order = UINT64_MAX;
+  for (const auto& [label, window] : windows_) {
+    if (!window->still_page && window->created < order) {
+      first = WEBKIT_WEB_VIEW(window->view);
+      order = window->created;
+    }
+  }
+  return first;
+}
+
 GtkShell::Window* GtkShell::window_of_view(const void* view) const {
   if (!view) return nullptr;
   for (const auto& [label, window] : windows_) {
@@ -417,6 +432,8 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   window.label = definition.label;
   window.minimizable = definition.minimizable;
   window.maximizable = definition.maximizable;
+  window.still_page = definition.still_page;
+  window.created = windows_created_++;
 
   window.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtk = GTK_WINDOW(window.window);
@@ -453,17 +470,26 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   g_signal_connect(window.content, "script-message-with-reply-received::girandel",
                    G_CALLBACK(&ShellCallbacks::on_script_message), &window);
 
-  window.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                        "user-content-manager", window.content, nullptr));
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(window.view));
+  WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_webgl(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  WebKitWebView* related = nullptr;
   if (definition.still_page) {
     webkit_settings_set_enable_javascript(settings, FALSE);
     webkit_settings_set_enable_webgl(settings, FALSE);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // A page process of its own would start beside the first window's and take the cores its
+    // start needs; a still page costs that process next to nothing.
+    related = first_page_view();
   }
+  window.view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                  "settings", settings, "user-content-manager",
+                                                  window.content, nullptr))
+                        : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                                  "settings", settings, "user-content-manager",
+                                                  window.content, nullptr));
+  g_object_unref(settings);
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(&ShellCallbacks::on_decide_policy),
                    &window);
   g_signal_connect(window.view, "create", G_CALLBACK(&ShellCallbacks::on_create), &window);

@@ -16,6 +16,7 @@
 
 typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace girandel::platform::gtk {
 
@@ -102,6 +103,8 @@ class GtkShell : public Shell {
   void write_menu_dump() const;
   void window_destroyed(Window* window);
   Window* window_of_view(const void* view) const;
+  // The view of the first window still open whose page is not a still page; nullptr when none.
+  WebKitWebView* first_page_view() const;
   void watch_stalled_byte_lists();
 
   ShellOptions options_;
@@ -115,6 +118,7 @@ class GtkShell : public Shell {
   // The byte road's lists on their way, of every window's page.
   platform::ByteLists byte_lists_;
   unsigned stall_timer_ = 0;
+  uint64_t windows_created_ = 0;
 };
 
 }  // namespace girandel::platform::gtk
