@@ -19,7 +19,7 @@ rm -rf "$out/base-src"
 mkdir -p "$out/base-src"
 git archive "$base" src tests bench ui/package.json | tar -x -C "$out/base-src"
 mkdir -p "$out/base-src/bench"
-cp bench/session_finish_bench.cpp "$out/base-src/bench/"
+cp bench/session_finish_bench.cpp bench/video_bench_support.h "$out/base-src/bench/"
 if ! grep -q girandel_session_finish_bench "$out/base-src/tests/native/CMakeLists.txt"; then
   cat >>"$out/base-src/tests/native/CMakeLists.txt" <<'CMAKE'
 add_executable(girandel_session_finish_bench EXCLUDE_FROM_ALL

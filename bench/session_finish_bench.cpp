@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "video_bench_support.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
 #include "platform/ffmpeg/ffmpeg_webm.h"
 #include "video/avi_sessions.h"
@@ -22,33 +23,7 @@ namespace {
 
 using namespace girandel;
 using Clock = std::chrono::steady_clock;
-
-std::string base64(const std::string& bytes) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[k])); };
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    for (int s = 18; s >= 0; s -= 6) out += alphabet[(v >> s) & 63];
-  }
-  if (bytes.size() - i == 1) {
-    const uint32_t v = at(i) << 16;
-    out += {alphabet[v >> 18], alphabet[(v >> 12) & 63], '=', '='};
-  } else if (bytes.size() - i == 2) {
-    const uint32_t v = at(i) << 16 | at(i + 1) << 8;
-    out += {alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], '='};
-  }
-  return out;
-}
-
-long status_kib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-  return -1;
-}
+using girandel::bench::base64;
 
 int fail(const std::string& text) {
   std::fprintf(stderr, "session_finish_bench: %s\n", text.c_str());
@@ -73,7 +48,7 @@ int main(int argc, char** argv) {
     frames.push_back(base64({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}));
   }
   if (frames.empty()) return fail("no frames in " + dir);
-  const long idle_kib = status_kib("VmRSS:");
+  const long idle_kib = girandel::bench::status_kib("VmRSS:");
 
   platform::ffmpeg::FfmpegVideoForWindows vfw;
   platform::ffmpeg::FfmpegWebmWriters webm_writers;
@@ -107,6 +82,6 @@ int main(int argc, char** argv) {
               "\"finish_s\": %.3f, \"finish_ms_per_frame\": %.1f, \"peak_rss_mib\": %.1f, "
               "\"above_idle_mib\": %.1f}\n",
               encoder.c_str(), width, height, count, append_s, finish_s, finish_s * 1000 / count,
-              status_kib("VmHWM:") / 1024.0, (status_kib("VmHWM:") - idle_kib) / 1024.0);
+              girandel::bench::status_kib("VmHWM:") / 1024.0, (girandel::bench::status_kib("VmHWM:") - idle_kib) / 1024.0);
   return 0;
 }

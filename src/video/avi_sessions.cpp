@@ -181,11 +181,13 @@ Status append_avi_frame_worker(platform::VideoForWindows&, AviEncodingState& avi
 
 namespace {
 
-// What one finishing worker holds at once for each pixel: the decoded picture (RGBA), its
-// sample (BGR), the compressor's picture and its last picture, and the packet.
-constexpr uint64_t kWorkerBytesPerPixel = 16;
-// The memory the finishing workers may take together; at 1080p that is four of them.
-constexpr uint64_t kWorkersMemoryBudget = uint64_t{160} << 20;
+// What one finishing worker adds to the process's peak for each pixel, as measured at 1080p: the
+// decoded picture (RGBA), its sample (BGR), the compressor's picture, its last picture and
+// its packets.
+constexpr uint64_t kWorkerBytesPerPixel = 24;
+// The memory the finishing workers may take together, so that a minute at 1080p stays within
+// 300 MB: two of them at 1080p, four at 720p.
+constexpr uint64_t kWorkersMemoryBudget = uint64_t{100} << 20;
 
 unsigned finish_workers(const AviSession& session) {
   const uint64_t per_worker = uint64_t{session.width} * session.height * kWorkerBytesPerPixel;
@@ -196,8 +198,11 @@ unsigned finish_workers(const AviSession& session) {
 // Every file frame through the compressor, on as many workers as the compressor can use; each
 // worker decodes a captured picture once for the file frames in a row that show it.
 Status write_stored_frames(platform::VideoForWindows& vfw, AviSession& session, uint64_t target_count) {
-  if (session.frame_buffer.size() >= (uint64_t{1} << 31))
-    return make_error("AVI frame buffer is too large.");
+  const uint64_t sample_size = uint64_t{session.row_stride} * session.height;
+  if (sample_size >= (uint64_t{1} << 31)) return make_error("AVI frame buffer is too large.");
+  // Each worker has its own buffers: the session's are let go before theirs are taken.
+  session.frame_buffer = {};
+  session.rgba = {};
   const FrameStore& store = *session.frames;
   const size_t captured = store.count();
   const unsigned workers = finish_workers(session);
@@ -227,7 +232,7 @@ Status write_stored_frames(platform::VideoForWindows& vfw, AviSession& session, 
     return true;
   };
   const HResult hr = vfw.write_frames(*session.compressed_stream, static_cast<int32_t>(target_count),
-                                      session.frame_buffer.size(), workers, source);
+                                      static_cast<size_t>(sample_size), workers, source);
   if (hr == platform::kAviErrFrameSource && failure) return make_error(*failure);
   if (hr != kAviOk) return make_error(format_hresult_message("Could not write AVI frame", hr));
   session.frames_written = static_cast<int32_t>(target_count);

@@ -24,7 +24,7 @@ constexpr int kX264Threads = 4;
 // (a picture with no block like the last one's).
 constexpr int kMsvcRunLength = 30;
 // Packets of the runs ahead that the file may hold back in memory while the one due is written.
-constexpr size_t kEarlyPacketBudget = size_t{32} << 20;
+constexpr size_t kEarlyPacketBudget = size_t{16} << 20;
 
 constexpr const char* encoder_name(std::string_view fourcc) {
   if (fourcc == "MSVC") return "msvideo1";
