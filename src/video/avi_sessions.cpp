@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "app/text.h"
+#include "platform/linux/usable_cores.h"
 #include "video/avi_timing.h"
 #include "video/captured_frame.h"
 #include "video/dib.h"
-#include "platform/linux/usable_cores.h"
 
 namespace girandel::video {
 
