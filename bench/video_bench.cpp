@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "video_bench_support.h"
 #include "platform/ffmpeg/ffmpeg_video.h"
 #include "video/avi_sessions.h"
 #include "video/frame_image.h"
@@ -23,35 +24,7 @@ namespace {
 
 using namespace girandel;
 using Clock = std::chrono::steady_clock;
-
-std::string base64(const std::string& bytes) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[k])); };
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    for (int s = 18; s >= 0; s -= 6) out += alphabet[(v >> s) & 63];
-  }
-  if (bytes.size() - i == 1) {
-    const uint32_t v = at(i) << 16;
-    out += {alphabet[v >> 18], alphabet[(v >> 12) & 63], '=', '='};
-  } else if (bytes.size() - i == 2) {
-    const uint32_t v = at(i) << 16 | at(i + 1) << 8;
-    out += {alphabet[v >> 18], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], '='};
-  }
-  return out;
-}
-
-long resident_kib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-  }
-  return -1;
-}
+using girandel::bench::base64;
 
 int fail(const std::string& text) {
   std::fprintf(stderr, "video_bench: %s\n", text.c_str());
@@ -82,7 +55,7 @@ int main(int argc, char** argv) {
   video::AviEncoderConfigState config;
   app::GrantedSavePaths granted;
   granted.grant(out);
-  const long idle_kib = resident_kib("VmRSS:");
+  const long idle_kib = girandel::bench::status_kib("VmRSS:");
 
   const int count = mode == "memory" ? seconds * 30 : static_cast<int>(frames.size());
   std::vector<double> append_ms;
@@ -96,12 +69,12 @@ int main(int argc, char** argv) {
     if (auto s = video::append_avi_frame_worker(vfw, avi, {*id, "main"}, frames[static_cast<size_t>(i) % frames.size()]); !s)
       return fail(s.error());
     append_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    if (i % 30 == 0) peak_kib = std::max(peak_kib, resident_kib("VmRSS:"));
+    if (i % 30 == 0) peak_kib = std::max(peak_kib, girandel::bench::status_kib("VmRSS:"));
   }
   if (auto s = video::finish_avi_session_worker(vfw, avi, {*id, "main"}, uint64_t(count) * 1000 / 30); !s)
     return fail(s.error());
   const double total_s = std::chrono::duration<double>(Clock::now() - t0).count();
-  peak_kib = std::max(peak_kib, resident_kib("VmHWM:"));
+  peak_kib = std::max(peak_kib, girandel::bench::status_kib("VmHWM:"));
 
   std::vector<double> sorted = append_ms;
   std::sort(sorted.begin(), sorted.end());

@@ -43,6 +43,10 @@ class GatedVideoForWindows : public platform::VideoForWindows {
                           std::span<const uint8_t> sample, uint32_t flags) override {
     return inner_.write(stream, position, sample, flags);
   }
+  platform::HResult write_frames(platform::AviHandle stream, int32_t count, size_t sample_size,
+                                 unsigned workers, const platform::FrameSource& source) override {
+    return inner_.write_frames(stream, count, sample_size, workers, source);
+  }
   void release_stream(platform::AviHandle stream) override { inner_.release_stream(stream); }
   void release_file(platform::AviHandle file) override { inner_.release_file(file); }
 

@@ -6,6 +6,7 @@
 // (ffmpeg/ffmpeg_video.h); tests use a scripted fake.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -83,6 +84,8 @@ inline constexpr HResult kAviErrBadHandle = 0x8004406C;
 inline constexpr HResult kAviErrFileWrite = 0x8004406E;
 inline constexpr HResult kAviErrFileOpen = 0x8004406F;
 inline constexpr HResult kAviErrNoCompressor = 0x80044071;
+// write_frames stopped because its frame source failed; the source knows why.
+inline constexpr HResult kAviErrFrameSource = 0x80044072;
 // A system error carried the Windows way (facility 7): path not found, access denied, disk full.
 inline constexpr HResult kHrPathNotFound = 0x80070003;
 inline constexpr HResult kHrAccessDenied = 0x80070005;
@@ -91,6 +94,13 @@ inline constexpr HResult kHrDiskFull = 0x80070070;
 using AviHandle = uint64_t;
 
 inline constexpr uint32_t kAviKeyFrame = 0x10;
+
+// Fills the sample of the frame at `position` into `sample` and
+// answers false when it cannot. Called from as many threads at once as write_frames was given
+// workers; each worker always gets the same buffer, which nothing else writes, so a source may
+// leave a picture that it already put there.
+using FrameSource =
+    std::function<bool(unsigned worker, int32_t position, std::span<uint8_t> sample)>;
 
 class VideoForWindows {
  public:
@@ -113,6 +123,12 @@ class VideoForWindows {
                              const BitmapInfoHeader& format) = 0;
   virtual HResult write(AviHandle stream, int32_t position, std::span<const uint8_t> sample,
                         uint32_t flags) = 0;
+  // Writes frames 0 to count - 1 of an empty stream, each as a key-frame sample of
+  // `sample_size` bytes that `source` fills. A compressor that starts afresh at regular frames may compress the runs between them
+  // on up to `workers` threads at once; the file is the same as from write() frame by frame.
+  // Answers the first failure, kAviErrFrameSource when it was the source's.
+  virtual HResult write_frames(AviHandle stream, int32_t count, size_t sample_size,
+                               unsigned workers, const FrameSource& source);
   virtual void release_stream(AviHandle stream) = 0;
   virtual void release_file(AviHandle file) = 0;
 };

@@ -1,12 +1,13 @@
 #include "video/avi_sessions.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "app/text.h"
+#include "platform/linux/usable_cores.h"
 #include "video/avi_timing.h"
 #include "video/captured_frame.h"
 #include "video/dib.h"
-#include "video/frame_replay.h"
 
 namespace girandel::video {
 
@@ -180,26 +181,62 @@ Status append_avi_frame_worker(platform::VideoForWindows&, AviEncodingState& avi
 
 namespace {
 
-// Every file frame through the compressor, in order; the picture is converted once per captured frame.
+// What one finishing worker adds to the process's peak for each pixel, as measured at 1080p: the
+// decoded picture (RGBA), its sample (BGR), the compressor's picture, its last picture and
+// its packets.
+constexpr uint64_t kWorkerBytesPerPixel = 24;
+// The memory the finishing workers may take together, so that a minute at 1080p stays within
+// 300 MB: two of them at 1080p, four at 720p.
+constexpr uint64_t kWorkersMemoryBudget = uint64_t{100} << 20;
+
+unsigned finish_workers(const AviSession& session) {
+  const uint64_t per_worker = uint64_t{session.width} * session.height * kWorkerBytesPerPixel;
+  const uint64_t fit = std::max<uint64_t>(1, kWorkersMemoryBudget / std::max<uint64_t>(1, per_worker));
+  return static_cast<unsigned>(std::min<uint64_t>(platform::linux_impl::usable_cores(), fit));
+}
+
+// Every file frame through the compressor, on as many workers as the compressor can use; each
+// worker decodes a captured picture once for the file frames in a row that show it.
 Status write_stored_frames(platform::VideoForWindows& vfw, AviSession& session, uint64_t target_count) {
-  if (session.frame_buffer.size() >= (uint64_t{1} << 31))
-    return make_error("AVI frame buffer is too large.");
-  return replay_stored_frames(
-      *session.frames, target_count, session.width, session.height,
-      [&](const std::vector<uint8_t>& rgba, bool repeated) -> Status {
-        if (!repeated) {
-          if (auto rows = rgba_to_dib_rows(rgba, session.width, session.height, session.row_stride,
-                                           session.frame_buffer);
-              !rows)
-            return rows;
-        }
-        if (HResult hr = vfw.write(*session.compressed_stream, session.frames_written,
-                                   session.frame_buffer, platform::kAviKeyFrame);
-            hr != kAviOk)
-          return make_error(format_hresult_message("Could not write AVI frame", hr));
-        if (session.frames_written < INT32_MAX) ++session.frames_written;
-        return ok_status();
-      });
+  const uint64_t sample_size = uint64_t{session.row_stride} * session.height;
+  if (sample_size >= (uint64_t{1} << 31)) return make_error("AVI frame buffer is too large.");
+  // Each worker has its own buffers: the session's are let go before theirs are taken.
+  session.frame_buffer = {};
+  session.rgba = {};
+  const FrameStore& store = *session.frames;
+  const size_t captured = store.count();
+  const unsigned workers = finish_workers(session);
+  struct WorkerPicture {
+    std::optional<size_t> shown;  // the captured frame its sample holds
+    std::vector<uint8_t> bytes, rgba;
+  };
+  std::vector<WorkerPicture> pictures(workers);
+  std::mutex failure_lock;
+  std::optional<std::string> failure;
+  const platform::FrameSource source = [&](unsigned worker, int32_t position,
+                                           std::span<uint8_t> sample) {
+    WorkerPicture& own = pictures[worker];
+    const size_t wanted =
+        captured_frame_for(static_cast<size_t>(position), captured, static_cast<size_t>(target_count));
+    if (own.shown == wanted) return true;
+    own.shown.reset();
+    Status made = store.read(wanted, own.bytes);
+    if (made) made = decode_stored_frame(own.bytes, session.width, session.height, own.rgba);
+    if (made) made = rgba_to_dib_rows(own.rgba, session.width, session.height, session.row_stride, sample);
+    if (!made) {
+      std::lock_guard lock(failure_lock);
+      if (!failure) failure = made.error();
+      return false;
+    }
+    own.shown = wanted;
+    return true;
+  };
+  const HResult hr = vfw.write_frames(*session.compressed_stream, static_cast<int32_t>(target_count),
+                                      static_cast<size_t>(sample_size), workers, source);
+  if (hr == platform::kAviErrFrameSource && failure) return make_error(*failure);
+  if (hr != kAviOk) return make_error(format_hresult_message("Could not write AVI frame", hr));
+  session.frames_written = static_cast<int32_t>(target_count);
+  return ok_status();
 }
 
 }  // namespace

@@ -11,12 +11,20 @@ extern "C" {
 
 #include "platform/ffmpeg/encoding_pipeline.h"
 #include "platform/ffmpeg/fd_output.h"
+#include "platform/ffmpeg/run_writer.h"
 
 namespace girandel::platform::ffmpeg {
 
 namespace {
 
 constexpr int kX264Threads = 4;
+// Microsoft Video 1 starts afresh (a key frame) every so many frames, so that the runs between
+// can be compressed at once on several cores; the encoder's own count of frames since its last
+// key frame is set past it, so no other key frame falls inside a run but those it finds
+// (a picture with no block like the last one's).
+constexpr int kMsvcRunLength = 30;
+// Packets of the runs ahead that the file may hold back in memory while the one due is written.
+constexpr size_t kEarlyPacketBudget = size_t{16} << 20;
 
 constexpr const char* encoder_name(std::string_view fourcc) {
   if (fourcc == "MSVC") return "msvideo1";
@@ -134,9 +142,10 @@ struct FfmpegVideoForWindows::Object {
     std::unique_ptr<EncodingPipeline> pipeline;
     BitmapInfoHeader format;
     int64_t stride = 0;
-    // The picture grown to whole 4 x 4 blocks, when its size is not (Microsoft Video 1).
-    std::vector<uint8_t> padded;
+    // Grown to whole 4 x 4 blocks, when the picture's size is not (Microsoft Video 1).
     int padded_width = 0, padded_height = 0;
+    std::vector<uint8_t> padded;  // write()'s
+    int64_t written = 0;
   };
   using Value = std::variant<File, Stream, Compressed>;
   explicit Object(Value v) : value(std::move(v)) {}
@@ -242,6 +251,8 @@ HResult FfmpegVideoForWindows::set_format(AviHandle stream, int32_t position,
     setup.encoder_format = AV_PIX_FMT_RGB555LE;
     setup.width = setup.declared_width = (format.width + 3) & ~3;
     setup.height = setup.declared_height = (format.height + 3) & ~3;
+    setup.run_length = kMsvcRunLength;
+    setup.keyint_min = kMsvcRunLength;
   } else {
     if (format.width % 2 != 0 || format.height % 2 != 0) return kAviErrBadFormat;
     const X264Settings settings = c->options.params.empty()
@@ -267,10 +278,30 @@ HResult FfmpegVideoForWindows::set_format(AviHandle stream, int32_t position,
   if (setup.width != format.width || setup.height != format.height) {
     c->padded_width = setup.width;
     c->padded_height = setup.height;
-    c->padded.resize(size_t(setup.width) * 3 * size_t(setup.height));
   }
   return kAviOk;
 }
+
+namespace {
+
+// The encoder's picture of a sample: its top row and row step, grown into `padded` when the
+// compressor wants a larger picture.
+void place_picture(const FfmpegVideoForWindows::Object::Compressed& c,
+                   std::span<const uint8_t> sample, std::vector<uint8_t>& padded,
+                   const uint8_t*& top, int& stride) {
+  // Bottom-up rows: start at the last stored row, which is the picture's top.
+  top = sample.data() + (c.format.height - 1) * c.stride;
+  stride = static_cast<int>(-c.stride);
+  if (c.padded_width != 0) {
+    padded.resize(size_t(c.padded_width) * 3 * size_t(c.padded_height));
+    pad_edges(top, stride, c.format.width, c.format.height, padded, c.padded_width,
+              c.padded_height);
+    top = padded.data();
+    stride = c.padded_width * 3;
+  }
+}
+
+}  // namespace
 
 HResult FfmpegVideoForWindows::write(AviHandle stream, int32_t position,
                                      std::span<const uint8_t> sample, uint32_t) {
@@ -279,18 +310,40 @@ HResult FfmpegVideoForWindows::write(AviHandle stream, int32_t position,
   if (c == nullptr) return kAviErrBadHandle;
   if (!c->pipeline) return kAviErrUnsupported;
   if (static_cast<int64_t>(sample.size()) != c->stride * c->format.height) return kAviErrBadParam;
-  // Bottom-up rows: start at the last stored row, which is the picture's top.
-  const uint8_t* top = sample.data() + (c->format.height - 1) * c->stride;
-  int stride = static_cast<int>(-c->stride);
-  if (!c->padded.empty()) {
-    pad_edges(top, stride, c->format.width, c->format.height, c->padded, c->padded_width,
-              c->padded_height);
-    top = c->padded.data();
-    stride = c->padded_width * 3;
-  }
+  const uint8_t* top = nullptr;
+  int stride = 0;
+  place_picture(*c, sample, c->padded, top, stride);
   if (auto encoded = c->pipeline->encode(top, stride, position); !encoded)
     return kAviErrFileWrite;
+  ++c->written;
   return kAviOk;
+}
+
+HResult FfmpegVideoForWindows::write_frames(AviHandle stream, int32_t count, size_t sample_size,
+                                            unsigned workers, const FrameSource& source) {
+  Object* object = find(stream);
+  auto* c = object ? std::get_if<Object::Compressed>(&object->value) : nullptr;
+  if (c == nullptr) return kAviErrBadHandle;
+  if (!c->pipeline) return kAviErrUnsupported;
+  if (c->pipeline->setup().run_length == 0 || workers <= 1)
+    return VideoForWindows::write_frames(stream, count, sample_size, workers, source);
+  if (static_cast<int64_t>(sample_size) != c->stride * c->format.height) return kAviErrBadParam;
+  if (c->written != 0) return kAviErrUnsupported;
+  struct WorkerBuffers {
+    std::vector<uint8_t> sample, padded;
+  };
+  std::vector<WorkerBuffers> buffers(workers);
+  const RunPicture picture = [&](unsigned worker, int32_t position, const uint8_t*& top,
+                                 int& stride) -> HResult {
+    WorkerBuffers& own = buffers[worker];
+    own.sample.resize(sample_size);
+    if (!source(worker, position, own.sample)) return kAviErrFrameSource;
+    place_picture(*c, own.sample, own.padded, top, stride);
+    return kAviOk;
+  };
+  const HResult hr = write_runs(*c->pipeline, count, workers, picture, kEarlyPacketBudget);
+  if (hr == kAviOk) c->written = count;
+  return hr;
 }
 
 void FfmpegVideoForWindows::release_stream(AviHandle stream) {

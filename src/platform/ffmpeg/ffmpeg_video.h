@@ -1,7 +1,8 @@
 #pragma once
 
 // The compressors and the AVI-file library on FFmpeg: "MSVC" is libavcodec's msvideo1 (RGB555,
-// a picture whose sides are no multiples of 4 grown to them, its last column and row repeated),
+// a picture whose sides are no multiples of 4 grown to them, its last column and row repeated;
+// started afresh every 30 frames, so that write_frames compresses those runs on several threads),
 // "X264" is libx264 (yuv420p, no B-frames, flushed when the stream is released); libavformat's
 // AVI muxer writes the file, without its tool tag. A compressor counts as installed when this
 // machine's libavcodec offers its encoder.
@@ -42,6 +43,8 @@ class FfmpegVideoForWindows : public VideoForWindows {
   HResult set_format(AviHandle stream, int32_t position, const BitmapInfoHeader& format) override;
   HResult write(AviHandle stream, int32_t position, std::span<const uint8_t> sample,
                 uint32_t flags) override;
+  HResult write_frames(AviHandle stream, int32_t count, size_t sample_size, unsigned workers,
+                       const FrameSource& source) override;
   void release_stream(AviHandle stream) override;
   void release_file(AviHandle file) override;
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "platform/ffmpeg/encoding_pipeline.h"
 #include "platform/ffmpeg/fd_output.h"
+#include "platform/linux/usable_cores.h"
 
 namespace girandel::platform::ffmpeg {
 
@@ -76,7 +76,9 @@ Result<std::unique_ptr<WebmWriter>> FfmpegWebmWriters::create(int fd, uint32_t w
   const bool high = quality == WebmQuality::High;
   setup.bit_rate = high ? 14'000'000 : 7'000'000;
   const char* level = high ? "4" : "10";
-  setup.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  // libvpx's VP8 encoder shares each frame's rows out to its threads (VP8 has no tile columns
+  // and no row-based multithreading to switch on); more threads than cores only wait.
+  setup.threads = static_cast<int>(std::clamp(linux_impl::usable_cores(), 1u, 8u));
   // Real-time speed keeps a recording in step with the capture; no look-ahead keeps memory low.
   setup.private_options = {{"deadline", "realtime"}, {"cpu-used", "8"}, {"lag-in-frames", "0"},
                            {"auto-alt-ref", "0"}, {"crf", level}};

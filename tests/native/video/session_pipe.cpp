@@ -50,6 +50,12 @@ class SlowVideoForWindows : public platform::VideoForWindows {
     std::this_thread::sleep_until(until);
     return hr;
   }
+  // With a cost, frame by frame through the slow write() above.
+  platform::HResult write_frames(platform::AviHandle stream, int32_t count, size_t sample_size,
+                                 unsigned workers, const platform::FrameSource& source) override {
+    if (cost_ > 0) return VideoForWindows::write_frames(stream, count, sample_size, workers, source);
+    return inner_.write_frames(stream, count, sample_size, workers, source);
+  }
   void release_stream(platform::AviHandle stream) override { inner_.release_stream(stream); }
   void release_file(platform::AviHandle file) override { inner_.release_file(file); }
 
