@@ -101,6 +101,13 @@ HResult LazyFfmpeg::write(AviHandle stream, int32_t position, std::span<const ui
   return m ? m->video().write(stream, position, sample, flags) : kAviErrBadHandle;
 }
 
+// The module's own: its compressors know where their runs start afresh.
+HResult LazyFfmpeg::write_frames(AviHandle stream, int32_t count, size_t sample_size,
+                                 unsigned workers, const FrameSource& source) {
+  FfmpegModule* m = module();
+  return m ? m->video().write_frames(stream, count, sample_size, workers, source) : kAviErrBadHandle;
+}
+
 void LazyFfmpeg::release_stream(AviHandle stream) {
   if (loaded()) module()->video().release_stream(stream);
 }

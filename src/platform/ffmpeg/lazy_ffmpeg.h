@@ -40,6 +40,8 @@ class LazyFfmpeg : public VideoForWindows, public WebmWriters {
   HResult set_format(AviHandle stream, int32_t position, const BitmapInfoHeader& format) override;
   HResult write(AviHandle stream, int32_t position, std::span<const uint8_t> sample,
                 uint32_t flags) override;
+  HResult write_frames(AviHandle stream, int32_t count, size_t sample_size, unsigned workers,
+                       const FrameSource& source) override;
   void release_stream(AviHandle stream) override;
   void release_file(AviHandle file) override;
 
