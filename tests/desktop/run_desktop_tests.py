@@ -4,10 +4,11 @@ their titles and states, the screen, the files it writes and the page's own repo
 page writes it to report.json in the program's working folder and marks the main window's
 title with PREFIX).
 
-Usage: run_desktop_tests.py PROGRAM OUT_DIR [--app APP] [--only name,...] [--skip name,...]
+Usage: run_desktop_tests.py PROGRAM OUT_DIR [--app APP] [--only name,...] [--skip name,...] [--harnesses N]
 
 PROGRAM is the program built with the test page; APP the real program with its own page, for the
 tests of the frame (the native menu, the close question, the launch file, the user guide).
+With --harnesses N, N harnesses run at once, each on a display of its own, taking the tests in turn.
 """
 
 import hashlib
@@ -21,6 +22,8 @@ import tempfile
 import time
 import traceback
 import zipfile
+
+import harnesses_at_once
 
 PREFIX = "girandel-test:"
 GREEN = (32, 160, 96)  # what the test page's WebGL canvas clears to
@@ -1818,19 +1821,34 @@ def main():
     if "--skip" in args:
         skip = set(args[args.index("--skip") + 1].split(","))
     app = os.path.abspath(args[args.index("--app") + 1]) if "--app" in args else None
+    harnesses = int(args[args.index("--harnesses") + 1]) if "--harnesses" in args else 1
+    # One of several harnesses at once: it takes its tests from the queue the first one made.
+    queue = args[args.index("--queue") + 1] if "--queue" in args else None
     os.makedirs(out_dir, exist_ok=True)
+    chosen = []
+    for name, test in TESTS + APP_TESTS:
+        if (only and name not in only) or (skip and name in skip):
+            reason = ""
+        elif (name, test) in APP_TESTS and app is None:
+            reason = " (no --app program given)"
+        else:
+            chosen.append((name, test))
+            continue
+        if queue is None:
+            print(f"SKIP {name}: {test.__name__}{reason}")
+    if harnesses > 1:
+        rest = [a for i, a in enumerate(args) if a != "--harnesses" and (i == 0 or args[i - 1] != "--harnesses")]
+        return 1 if harnesses_at_once.run(os.path.abspath(__file__), rest, out_dir, harnesses) else 0
     display = Display(out_dir)
     failed = 0
     passed = 0
     try:
         ctx = Context(display, program, out_dir, strict="--strict" in args, app=app)
-        for name, test in TESTS + APP_TESTS:
-            if (only and name not in only) or (skip and name in skip):
-                print(f"SKIP {name}: {test.__name__}")
-                continue
-            if (name, test) in APP_TESTS and app is None:
-                print(f"SKIP {name}: {test.__name__} (no --app program given)")
-                continue
+        while True:
+            place = harnesses_at_once.take_next(queue) if queue else passed + failed
+            if place >= len(chosen):
+                break
+            name, test = chosen[place]
             started = time.time()
             try:
                 test(ctx)

@@ -7,7 +7,10 @@ Run by run_desktop_tests.py, whose helpers (passed in as `h`) they use."""
 
 import json
 import os
+import statistics
 import subprocess
+
+import vp8_quantizer
 
 h = None  # the harness module, set by app_tests
 
@@ -115,17 +118,21 @@ def test_webm_quality_follows_the_choice_and_the_file_has_a_seek_index(ctx):
         h.check(done[0] == "vp8", f"{quality}: the file is {done[0]}")
         listed = subprocess.run(["mkvinfo", "--all", path], capture_output=True, text=True, timeout=60).stdout
         h.check("\n|+ Cues\n| + Cue point\n" in listed, f"mkvinfo finds no seek index in the {quality} file")
-        sizes[quality] = (bytes_per_changed_picture(path), done[1], done[2], os.path.getsize(path))
+        inter = [q for key, q in vp8_quantizer.quantizers(path) if not key]
+        sizes[quality] = (bytes_per_changed_picture(path), done[1], done[2], os.path.getsize(path),
+                          statistics.median(inter))
         recording_ended(path)
         # Out of the way, so the next recording takes the proposed name without a question.
         os.rename(path, os.path.join(program.home, f"{quality}.webm"))
-    # "Render size": both files are of the view's size; High spends the more bits on the same kind of
-    # picture. The files' lengths tell less: how many distinct pictures the capture got depends on
-    # the machine's load.
+    # "Render size": both files are of the view's size; High codes its pictures finer, with a lower
+    # quantizer in their headers. Their bytes tell less: how many of the pictures renew the view and
+    # how many only repeat it (coded in a few hundred bytes, more at the finer quantizer) depends on
+    # how fast the machine draws the view.
     h.check(sizes["High"][1:3] == sizes["Standard"][1:3], f"the files' sizes differ: {sizes}")
-    h.check(sizes["High"][0][0] > sizes["Standard"][0][0] * 5 // 4,
-            f"High's pictures are not larger than Standard's: {sizes}")
-    ctx.note(f"WebM (bytes per changed picture, pictures), width, height, file bytes by quality: {sizes}")
+    h.check(sizes["High"][4] < sizes["Standard"][4],
+            f"High's pictures are not coded finer than Standard's: {sizes}")
+    ctx.note(f"WebM (bytes per changed picture, pictures), width, height, file bytes, median quantizer of"
+             f" the pictures after the first, by quality: {sizes}")
 
 
 def app_tests(harness):

@@ -10,7 +10,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitLimitMs, type E2EEnvironment } from './harness';
+import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitUntil, type E2EEnvironment } from './harness';
 import { installPipeShell, startSessionPipe, type SessionPipe, type ShellLog } from './sessionPipe';
 
 let env: E2EEnvironment;
@@ -58,13 +58,13 @@ describe('recording the turning view into a Microsoft Video 1 AVI', () => {
       const scope = String(log.calls.find((c) => c.name === 'open_aux_window')!.args.busScope);
       new BroadcastChannel(`girandel-aux-window-bus-v1-${scope}`).postMessage({ type: 'video.export', request });
     }, request);
-    // The capture takes 10 s; the encoding after it 300 × 61 ms.
-    await page.waitForFunction(
-      () => (window as unknown as { __shellLog: ShellLog }).__shellLog.calls.some((c) => c.name === 'finish_avi_encoding_session answered'),
-      undefined,
-      { timeout: waitLimitMs },
-    );
-    const log = (await page.evaluate(() => (window as unknown as { __shellLog: ShellLog }).__shellLog)) as ShellLog;
+    // The capture takes 10 s; the encoding after it 300 × 61 ms. A recording that does not end says
+    // how far it got: the frames sent and the last session command.
+    const log = await waitUntil('the AVI session to answer the end of the recording', async () => {
+      const seen = (await page.evaluate(() => (window as unknown as { __shellLog: ShellLog }).__shellLog)) as ShellLog;
+      if (seen.calls.some((c) => c.name === 'finish_avi_encoding_session answered')) return seen;
+      throw new Error(`${seen.appends} frames sent; the last call ${seen.calls.at(-1)?.name ?? 'none'}`);
+    });
     assert.deepEqual(log.calls.find((c) => c.name === 'finish_avi_encoding_session answered')!.args, { ok: true, value: true });
     assert.deepEqual(log.calls.find((c) => c.name === 'start_avi_encoding_session')!.args.width, 1280);
 

@@ -24,8 +24,10 @@ const cores = availableParallelism();
 const free = Math.min(freemem(), process.constrainedMemory?.() || Infinity);
 const override = Number(process.env.GIRANDEL_E2E_CONCURRENCY);
 const concurrency = override > 0 ? Math.floor(override) : suitesAtOnce(cores, free);
-// The 3D view's suite takes longest by far: started first, it does not run on alone at the end.
-const startFirst = ['e2e/scene.e2e.ts'];
+// The 3D view's suites take longest by far, every example's most: started first, in this order, they
+// do not run on alone at the end.
+const startFirst = ['e2e/sceneExamples.e2e.ts', 'e2e/scene.e2e.ts'];
+const rank = (f) => (startFirst.includes(f) ? startFirst.indexOf(f) : startFirst.length);
 // `--except SUITE` leaves a suite out of all of them (one that needs the native build, run later).
 const args = process.argv.slice(2);
 const left = args.flatMap((a, i) => (args[i - 1] === '--except' ? [a] : []));
@@ -34,7 +36,7 @@ const suites = named.length > 0
   ? named
   : readdirSync(join(uiDir, 'e2e')).filter((f) => f.endsWith('.e2e.ts')).map((f) => `e2e/${f}`)
     .filter((f) => !left.includes(f))
-    .sort((a, b) => Number(startFirst.includes(b)) - Number(startFirst.includes(a)) || a.localeCompare(b));
+    .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b));
 console.log(`# browser suites: ${suites.length}, ${concurrency} at once (${cores} cores, ${(free / gib).toFixed(1)} GiB free)`);
 
 const reportDir = mkdtempSync(join(tmpdir(), 'girandel-e2e-report-'));

@@ -1,15 +1,12 @@
+// The 3D view in the editor: turning and standing still, hidden parts, projection and look. Every
+// example drawn in both looks is in sceneExamples.e2e.ts, a suite of its own since it takes longest.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import type { Page } from 'playwright-core';
-import { builtInExamples } from '../src/editor/examples';
-import { planetColour, ringColour, sunColour } from '../src/sceneLogic/palette';
+import { sunColour } from '../src/sceneLogic/palette';
 import { sceneBackground } from '../src/scene/useSceneTheme';
-import { chooseExample, choosePreferences, openEditor, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, waitUntil, type E2EEnvironment } from './harness';
-import { encodePng } from './pngWrite';
+import { choosePreferences, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, waitUntil, type E2EEnvironment } from './harness';
 import type { RgbaImage } from './png';
-import { colourSpread, countWorkerBuilds, differingPixels, drawnBounds, drawnShare, sceneShot, scenePreferences, waitForFullResolution, waitForView } from './sceneShots';
+import { colourSpread, countWorkerBuilds, differingPixels, drawnBounds, drawnShare, openScene, sceneShot, showTrain, waitForFullResolution } from './sceneShots';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -19,89 +16,9 @@ before(async () => {
 after(() => stopEnvironment(env));
 
 const background = sceneBackground('light');
-const planetColours = [0, 1, 2].map(planetColour);
-// Set GIRANDEL_E2E_SHOTS to a folder to keep the screenshots for a look.
-const shotsDir = process.env.GIRANDEL_E2E_SHOTS;
-function keep(name: string, img: RgbaImage) {
-  if (!shotsDir) return;
-  mkdirSync(shotsDir, { recursive: true });
-  writeFileSync(join(shotsDir, `${name}.png`), encodePng(img));
-}
-
-async function openScene(look: 'solid' | 'metallic', showPartsTree = false): Promise<Page> {
-  const page = await openEditor(env.session, env.server.url, {
-    storage: { lang: 'en', 'girandel.stageEditorPreferences.v1': scenePreferences(look, showPartsTree) },
-  });
-  await page.setViewportSize({ width: 1280, height: 720 });
-  await sceneShot(page);
-  return page;
-}
-
-const trains = [
-  { name: 'default', button: null, hasRing: true },
-  ...(['EX1', 'EX2', 'EX3', 'EX4'] as const).map((id, i) => ({
-    name: `example-${i + 1}`,
-    button: i + 1,
-    hasRing: builtInExamples[id].stages.some((s) => s.annulusZ !== null),
-  })),
-];
-
-async function showTrain(page: Page, button: number | null): Promise<RgbaImage> {
-  if (button !== null) {
-    await chooseExample(page, button, { dispatch: true });
-    // A large train's parts are built in workers, and the view shows the last train until they answer.
-    await waitForView(page);
-  }
-  await page.getByTestId('action-front-view').dispatchEvent('click');
-  return sceneShot(page);
-}
-
-/** In the front view of one stage the sun is in the middle, the planets round it and the ring outside. */
-function expectMembersInPlace(img: RgbaImage) {
-  const sun = colourSpread(img, sunColour, background);
-  const planet = colourSpread(img, planetColour(0), background);
-  const ring = colourSpread(img, ringColour, background);
-  for (const [name, spread] of [['sun', sun], ['planet', planet], ['ring', ring]] as const) {
-    assert.ok(spread.share > 0.01, `${name} colour covers ${(spread.share * 100).toFixed(2)} % of the view`);
-  }
-  assert.ok(sun.meanRadius < planet.meanRadius && planet.meanRadius < ring.meanRadius,
-    `mean radii sun ${sun.meanRadius.toFixed(2)}, planet ${planet.meanRadius.toFixed(2)}, ring ${ring.meanRadius.toFixed(2)}`);
-}
-
-const planetShare = (img: RgbaImage) => Math.max(...planetColours.map((c) => colourSpread(img, c, background).share));
-
 describe('3D view in the editor', () => {
-  it('draws the default train and every example in both looks, the solid one in the members\' colours and places', async () => {
-    const shots = new Map<string, RgbaImage>();
-    for (const look of ['solid', 'metallic'] as const) {
-      const page = await openScene(look);
-      for (const train of trains) {
-        const img = await showTrain(page, train.button);
-        keep(`${train.name}-${look}`, img);
-        shots.set(`${train.name}-${look}`, img);
-        const drawn = drawnShare(img, background);
-        assert.ok(drawn > 0.05, `${train.name} (${look}) draws ${(drawn * 100).toFixed(1)} % of the view`);
-        if (look === 'solid' && train.button === null) expectMembersInPlace(img);
-        if (look === 'solid') {
-          const sun = colourSpread(img, sunColour, background).share;
-          const ring = colourSpread(img, ringColour, background).share;
-          const planet = planetShare(img);
-          assert.ok(sun > 0.002 && (ring > 0.002) === train.hasRing && planet > 0.001,
-            `${train.name}: sun ${(sun * 100).toFixed(2)} %, ring ${(ring * 100).toFixed(2)} %, planets ${(planet * 100).toFixed(2)} %`);
-        }
-      }
-      assert.deepEqual(pageErrors(page), []);
-      await page.close();
-    }
-    for (const train of trains) {
-      const solid = shots.get(`${train.name}-solid`)!;
-      const changed = differingPixels(solid, shots.get(`${train.name}-metallic`)!) / (solid.width * solid.height);
-      assert.ok(changed > 0.02, `${train.name}: the metallic look differs in ${(changed * 100).toFixed(2)} % of the view`);
-    }
-  });
-
   it('changes from frame to frame while the train turns and stands still while a stage cannot be assembled', async () => {
-    const page = await openScene('solid');
+    const page = await openScene(env, 'solid');
     // The view keeps its drawing to a share of the clock: in software frames may come a second apart.
     const first = await sceneShot(page);
     let moved = false;
@@ -142,7 +59,7 @@ describe('3D view in the editor', () => {
   });
 
   it('removes a hidden part from the drawing and draws it again when shown', async () => {
-    const page = await openScene('solid', true);
+    const page = await openScene(env, 'solid', true);
     await showTrain(page, null);
     const sunRow = page.getByTestId('scene-region').getByText('Sun', { exact: true }).locator('xpath=..');
     const before = colourSpread(await sceneShot(page), sunColour, background).share;
@@ -166,7 +83,7 @@ describe('3D view in the editor', () => {
   });
 
   it('switches projection and look from the preferences, fitting the whole train in each projection', async () => {
-    const page = await openScene('solid');
+    const page = await openScene(env, 'solid');
     const inside = (img: RgbaImage, label: string) => {
       const box = drawnBounds(img, background);
       assert.ok(box.x0 > 0 && box.y0 > 0 && box.x1 < img.width - 1 && box.y1 < img.height - 1,

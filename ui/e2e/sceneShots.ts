@@ -4,13 +4,34 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { typedCommitDelayMs } from '../src/editor/deferredNumberField';
 import { decodePng, type RgbaImage } from './png';
-import { preferencesRecord, waitLimitMs } from './harness';
+import { chooseExample, openEditor, preferencesRecord, waitLimitMs, type E2EEnvironment } from './harness';
 
 export const sceneCanvas = 'canvas[data-scene-ready="true"]';
 
 /** The stored preferences with the given look and parts tree; the rest as the harness has them. */
 export function scenePreferences(gearAppearance: 'solid' | 'metallic', showPartsTree = false): string {
   return JSON.stringify({ ...JSON.parse(preferencesRecord()), gearAppearance, showPartsTree });
+}
+
+/** The editor in English with the given look, its 3D view 1280 x 720 and drawn. */
+export async function openScene(env: E2EEnvironment, look: 'solid' | 'metallic', showPartsTree = false): Promise<Page> {
+  const page = await openEditor(env.session, env.server.url, {
+    storage: { lang: 'en', 'girandel.stageEditorPreferences.v1': scenePreferences(look, showPartsTree) },
+  });
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await sceneShot(page);
+  return page;
+}
+
+/** The view of a built-in example (1 to 4), or of the train shown with null, from the front. */
+export async function showTrain(page: Page, button: number | null): Promise<RgbaImage> {
+  if (button !== null) {
+    await chooseExample(page, button, { dispatch: true });
+    // A large train's parts are built in workers, and the view shows the last train until they answer.
+    await waitForView(page);
+  }
+  await page.getByTestId('action-front-view').dispatchEvent('click');
+  return sceneShot(page);
 }
 
 /** Resolves after `count` frames of the page. */
