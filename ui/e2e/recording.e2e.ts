@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, waitUntil, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 const dir = mkdtempSync(join(tmpdir(), 'girandel-recording-'));
@@ -87,12 +87,28 @@ const calls = async (page: Page, name: string) => (await shellLog(page)).calls.f
 
 // Software WebGL on a loaded machine may draw a frame in half a second, and a recording waits for
 // frames; the recordings are short, and the waits have the harness's generous limit.
+// A wait that runs out says how far the page got: its last command, the frames sent, and the
+// animation frames it was given over the last second, which every step of a recording waits on.
 async function waitForCall(page: Page, name: string, count = 1): Promise<Call[]> {
-  await page.waitForFunction(
-    ({ name, count }) => (window as unknown as { __shellLog: ShellLog }).__shellLog.calls.filter((c) => c.name === name).length >= count,
-    { name, count },
-  );
-  return calls(page, name);
+  return waitUntil(`${count} × ${name}`, async () => {
+    const seen = await page.evaluate(async ({ name, count }) => {
+      const log = (window as unknown as { __shellLog: ShellLog }).__shellLog;
+      const found = log.calls.filter((c) => c.name === name);
+      if (found.length >= count) return { found, last: '', frames: log.frames, animationFrames: 0 };
+      let animationFrames = 0;
+      let counting = true;
+      const tick = (): void => {
+        animationFrames += 1;
+        if (counting) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+      await new Promise((r) => setTimeout(r, 1000));
+      counting = false;
+      return { found, last: log.calls.at(-1)?.name ?? 'none', frames: log.frames, animationFrames };
+    }, { name, count });
+    if (seen.found.length >= count) return seen.found;
+    throw new Error(`the last call ${seen.last}; frames sent ${JSON.stringify(seen.frames)}; ${seen.animationFrames} animation frames in the last second`);
+  });
 }
 
 /** The main page with its 3D view, in desktop mode through the fake shell. */
