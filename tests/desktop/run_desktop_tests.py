@@ -711,9 +711,16 @@ def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
 # ---------------------------------------------------------------------------------------------
 # The real program with its own page: its native menu read and clicked through AT-SPI.
 
+ATSPI_CALL_TIMEOUT_MS = 30_000
+
+
 def atspi():
     # Imported late: it connects to the session bus the display started.
     import pyatspi
+    from gi.repository import Atspi
+    # A call to the program's accessibility tree fails after 0.8 s by default; a busy machine can
+    # hold the program's main loop that long, and a test then waits rather than fails.
+    Atspi.set_timeout(ATSPI_CALL_TIMEOUT_MS, ATSPI_CALL_TIMEOUT_MS)
     return pyatspi
 
 
