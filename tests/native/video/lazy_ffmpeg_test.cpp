@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -15,7 +12,7 @@
 #include "platform/ffmpeg/lazy_ffmpeg.h"
 #include "video/avi_encoder.h"
 #include "video/avi_sessions.h"
-#include "video/dib.h"
+#include "video/msvc_stream.h"
 #include "video/ffprobe.h"
 #include "video/test_images.h"
 #include "video/webm_sessions.h"
@@ -96,38 +93,17 @@ TEST(LazyFfmpeg, AMicrosoftVideo1RecordingIsCompressedOnSeveralWorkersThroughThe
   LazyFfmpeg video({GIRANDEL_FFMPEG_MODULE});
   TempDir dir;
   const std::string path = dir.path("runs.avi");
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  platform::AviHandle file = 0, stream = 0, compressed = 0;
-  ASSERT_EQ(video.open_file(fd, file), platform::kAviOk);
-  platform::AviStreamInfo info;
-  info.rate = 30;
-  ASSERT_EQ(video.create_stream(file, info, stream), platform::kAviOk);
-  platform::AviCompressOptions options;
-  options.fcc_handler = "MSVC";
-  options.quality = 6500;
-  ASSERT_EQ(video.make_compressed_stream(stream, options, compressed), platform::kAviOk);
-  const uint32_t width = 64, height = 48;
-  platform::BitmapInfoHeader header;
-  header.width = width;
-  header.height = height;
-  header.size_image = static_cast<uint32_t>(dib_row_stride(width) * height);
-  ASSERT_EQ(video.set_format(compressed, 0, header), platform::kAviOk);
-
   std::mutex seen_mutex;
   std::set<unsigned> workers_seen;
   const int32_t frames = 120;
-  const auto hr = video.write_frames(compressed, frames, header.size_image, 3,
-                                     [&](unsigned worker, int32_t position, std::span<uint8_t> sample) {
-                                       std::fill(sample.begin(), sample.end(), static_cast<uint8_t>(position * 2));
-                                       std::lock_guard lock(seen_mutex);
-                                       workers_seen.insert(worker);
-                                       return true;
-                                     });
-  video.release_stream(compressed);
-  video.release_stream(stream);
-  video.release_file(file);
-  ::close(fd);
+  const auto hr = testing::write_msvc_avi(video, path, 64, 48, [&](auto& vfw, platform::AviHandle s, size_t size) {
+    return vfw.write_frames(s, frames, size, 3, [&](unsigned worker, int32_t position, std::span<uint8_t> sample) {
+      std::fill(sample.begin(), sample.end(), static_cast<uint8_t>(position * 2));
+      std::lock_guard lock(seen_mutex);
+      workers_seen.insert(worker);
+      return true;
+    });
+  });
   ASSERT_EQ(hr, platform::kAviOk);
   EXPECT_GT(workers_seen.size(), 1u) << "the whole recording was compressed on one worker";
   EXPECT_EQ(ffprobe(path)["streams"][0]["nb_read_frames"], std::to_string(frames));

@@ -19,6 +19,7 @@
 #include "video/avi_sessions.h"
 #include "video/dib.h"
 #include "video/ffprobe.h"
+#include "video/msvc_stream.h"
 #include "video/test_images.h"
 
 namespace girandel::video {
@@ -57,27 +58,7 @@ std::vector<uint8_t> scene_sample(uint32_t width, uint32_t height, int32_t posit
 template <typename Write>
 std::string write_avi(const std::string& path, uint32_t width, uint32_t height, Write write) {
   platform::ffmpeg::FfmpegVideoForWindows vfw;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  EXPECT_GE(fd, 0);
-  AviHandle file = 0, stream = 0, compressed = 0;
-  EXPECT_EQ(vfw.open_file(fd, file), kAviOk);
-  platform::AviStreamInfo info;
-  info.rate = 30;
-  EXPECT_EQ(vfw.create_stream(file, info, stream), kAviOk);
-  platform::AviCompressOptions options;
-  options.fcc_handler = "MSVC";
-  options.quality = 6500;
-  EXPECT_EQ(vfw.make_compressed_stream(stream, options, compressed), kAviOk);
-  platform::BitmapInfoHeader header;
-  header.width = static_cast<int32_t>(width);
-  header.height = static_cast<int32_t>(height);
-  header.size_image = static_cast<uint32_t>(dib_row_stride(width) * height);
-  EXPECT_EQ(vfw.set_format(compressed, 0, header), kAviOk);
-  const HResult hr = write(vfw, compressed, header.size_image);
-  vfw.release_stream(compressed);
-  vfw.release_stream(stream);
-  vfw.release_file(file);
-  ::close(fd);
+  const HResult hr = testing::write_msvc_avi(vfw, path, width, height, write);
   return hr == kAviOk ? read_all(path) : "failed " + std::to_string(hr);
 }
 
