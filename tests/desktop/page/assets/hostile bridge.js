@@ -102,14 +102,17 @@ const sendUnfinished = (call, path, bytes) => {
   }
 };
 
-// Eight lists of 64 MiB a window, one a second: WebKit holds the parts of a list on
-// their way to the program until it has read them, and lists sent all at once would measure
-// that, not what the program keeps.
+// Eight lists of 64 MiB a window, one a second, each sent only once the program has taken the
+// one before: WebKit holds the parts of a list on their way to the program until its main loop
+// has read them, and lists sent faster than a busy machine's main loop reads them would measure
+// that, not what the program keeps. The parts of a list are sent before the call that follows
+// them, on the same way, so the answer to that call says the program has read them.
 const floodLists = async (call, name) => {
   const bytes = new Uint8Array(64 << 20);
   for (let i = 0; i < 8; i += 1) {
     sendUnfinished(call, `never-${name}.bin`, bytes);
     await new Promise((done) => setTimeout(done, 1000));
+    await call('get_app_version', {});
   }
 };
 
