@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, waitUntil, type E2EEnvironment } from './harness';
+import { animationFramesSeen, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, waitUntil, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 const dir = mkdtempSync(join(tmpdir(), 'girandel-recording-'));
@@ -88,28 +88,27 @@ const calls = async (page: Page, name: string) => (await shellLog(page)).calls.f
 // Software WebGL on a loaded machine may draw a frame in half a second, and a recording waits for
 // frames; the recordings are short, and the waits have the harness's generous limit.
 // A wait that runs out says how far the page got: its last command, the frames sent, and the
-// animation frames it was given over the last second, which every step of a recording waits on.
+// animation frames it was given over the last second, which every step of a recording waits on. A
+// page that said something (a recording that failed says so, and never makes the call) ends the
+// wait at once with what it said.
 async function waitForCall(page: Page, name: string, count = 1): Promise<Call[]> {
-  return waitUntil(`${count} × ${name}`, async () => {
-    const seen = await page.evaluate(async ({ name, count }) => {
+  const alerts = alertsOf.get(page) ?? [];
+  const alertsBefore = alerts.length;
+  const seen = await waitUntil(`${count} × ${name}`, async () => {
+    const log = await page.evaluate((name) => {
       const log = (window as unknown as { __shellLog: ShellLog }).__shellLog;
-      const found = log.calls.filter((c) => c.name === name);
-      if (found.length >= count) return { found, last: '', frames: log.frames, animationFrames: 0 };
-      let animationFrames = 0;
-      let counting = true;
-      const tick = (): void => {
-        animationFrames += 1;
-        if (counting) requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-      await new Promise((r) => setTimeout(r, 1000));
-      counting = false;
-      return { found, last: log.calls.at(-1)?.name ?? 'none', frames: log.frames, animationFrames };
-    }, { name, count });
-    if (seen.found.length >= count) return seen.found;
-    throw new Error(`the last call ${seen.last}; frames sent ${JSON.stringify(seen.frames)}; ${seen.animationFrames} animation frames in the last second`);
+      return { found: log.calls.filter((c) => c.name === name), last: log.calls.at(-1)?.name ?? 'none', frames: log.frames };
+    }, name);
+    if (log.found.length >= count) return { found: log.found, said: [] };
+    if (alerts.length > alertsBefore) return { found: log.found, said: alerts.slice(alertsBefore) };
+    throw new Error(`the last call ${log.last}; frames sent ${JSON.stringify(log.frames)}; ${await animationFramesSeen(page)}`);
   });
+  if (seen.said.length > 0) throw new Error(`waiting for ${count} × ${name}, the page said: ${seen.said.join(' | ')}`);
+  return seen.found;
 }
+
+/** The messages each main page showed (and the test dismissed). */
+const alertsOf = new WeakMap<Page, string[]>();
 
 /** The main page with its 3D view, in desktop mode through the fake shell. */
 async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; alerts: string[] }> {
@@ -135,6 +134,7 @@ async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; al
     }).observe(document.body, { subtree: true, childList: true, characterData: true });
   });
   const alerts: string[] = [];
+  alertsOf.set(page, alerts);
   page.on('dialog', (dialog) => {
     alerts.push(dialog.message());
     void dialog.dismiss();
@@ -278,7 +278,10 @@ describe('recording the 3D view', () => {
     await main.setViewportSize({ width: 800, height: 600 });
     await main.getByTestId('compact-layout').waitFor();
     const finishedBefore = (await calls(main, 'finish_avi_encoding_session')).length;
-    await saveVideo(main, { format: 'avi', duration: '20', encoder: 'msvc' });
+    // The longest recording there is: it must still run when Cancel is pressed, and on a loaded
+    // machine the frames waited for below and the click may take longer than a short one lasts.
+    // Ten minutes outlast the two waits between its start and the click, three minutes each.
+    await saveVideo(main, { format: 'avi', duration: '600', encoder: 'msvc' });
     const [start] = (await waitForCall(main, 'start_avi_encoding_session', 2)).slice(-1);
     assert.deepEqual([start.args.width, start.args.height], await renderSize(main));
     // Frames reach the encoder while the capture still runs.
