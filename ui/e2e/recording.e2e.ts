@@ -218,12 +218,14 @@ describe('recording the 3D view', () => {
 
   it('records an AVI of the centred 16:9 area with x264vfw: overlay and guide while capturing, at most 30 frames a second', async () => {
     await overlaySeen(main);
-    await saveVideo(main, { format: 'avi', duration: '2', encoder: 'x264vfw', frameMode: 'center16x9' });
+    // Long enough that a loaded machine, whose software WebGL may give the capture its first
+    // animation frame a few seconds late, still records some: a recording with none fails.
+    await saveVideo(main, { format: 'avi', duration: '5', encoder: 'x264vfw', frameMode: 'center16x9' });
     await waitForCall(main, 'finish_avi_encoding_session');
     await main.getByTestId('video-recording-badge').waitFor({ state: 'detached' });
     assert.equal(await main.getByTestId('video-recording-guide').count(), 0);
     const seen = await overlaySeen(main);
-    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Recording 00:0[0-2]\.\d \/ 00:02\.0×$/.test(t)), seen.badges.join(' | '));
+    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Recording 00:0[0-5]\.\d \/ 00:05\.0×$/.test(t)), seen.badges.join(' | '));
     assert.equal(seen.guide, true);
     assert.equal(seen.cancel, 'Cancel Cancel');
 
@@ -233,10 +235,10 @@ describe('recording the 3D view', () => {
     const [start] = log.calls.filter((c) => c.name === 'start_avi_encoding_session');
     assert.deepEqual(start.args, { outputPath: '/home/ana/videos/Untitled.avi', width: 1280, height: 720, fps: 30, encoder: 'x264vfw' });
     const [finish] = log.calls.filter((c) => c.name === 'finish_avi_encoding_session');
-    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 2000 });
+    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 5000 });
     // Each captured frame is sent once, at most 30 a second (and one at the very start); the program
-    // makes the file's 60 frames of them (the native and desktop tests read such files).
-    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 61, `${log.frames['1']} frames sent`);
+    // makes the file's 150 frames of them (the native and desktop tests read such files).
+    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 151, `${log.frames['1']} frames sent`);
     assert.equal(log.framesNotJpeg, 0);
     assert.equal(log.calls.filter((c) => c.name === 'abort_avi_encoding_session').length, 0);
     assert.deepEqual(alerts, []);
@@ -299,10 +301,11 @@ describe('recording the 3D view', () => {
 describe('recording WebM where the browser records none', () => {
   it('hands the captured frames to the desktop program\'s WebM session, in Portuguese', async () => {
     const { page, alerts } = await openMain('pt', '?norecorder');
-    await saveVideo(page, { format: 'webm', duration: '1', quality: 'high' });
+    // Long enough for a loaded machine to record some frames, as above.
+    await saveVideo(page, { format: 'webm', duration: '5', quality: 'high' });
     const [finish] = await waitForCall(page, 'finish_webm_encoding_session');
     const seen = await overlaySeen(page);
-    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Gravando 00:0[01]\.\d \/ 00:01\.0×$/.test(t)), seen.badges.join(' | '));
+    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Gravando 00:0[0-5]\.\d \/ 00:05\.0×$/.test(t)), seen.badges.join(' | '));
     assert.equal(seen.guide, false);
     assert.equal(seen.cancel, 'Cancelar Cancelar');
     const log = await shellLog(page);
@@ -311,8 +314,8 @@ describe('recording WebM where the browser records none', () => {
     const start = log.calls.find((c) => c.name === 'start_webm_encoding_session')!;
     const [width, height] = await renderSize(page);
     assert.deepEqual(start.args, { outputPath: '/home/ana/videos/Sem Título.webm', width, height, fps: 30, quality: 'high' });
-    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 1000 });
-    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 31, `${log.frames['1']} frames sent`);
+    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 5000 });
+    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 151, `${log.frames['1']} frames sent`);
     assert.equal(log.framesNotJpeg, 0);
     assert.equal(log.saved, null);
     assert.deepEqual(alerts, []);
