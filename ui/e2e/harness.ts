@@ -216,6 +216,28 @@ export async function waitUntil<T>(what: string, probe: () => Promise<T | undefi
   }
 }
 
+/**
+ * How the page is being given animation frames, which every step of a recording waits on: those it
+ * got over one second, and whether it is shown. Said by a wait that runs out on a recording.
+ */
+export async function animationFramesSeen(page: Page): Promise<string> {
+  // A script text, not a function: the test runner's transform names the function's inner functions
+  // through a helper the page lacks.
+  const seen = (await page.evaluate(`(async () => {
+    let frames = 0;
+    let counting = true;
+    const tick = () => {
+      frames += 1;
+      if (counting) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    await new Promise((r) => setTimeout(r, 1000));
+    counting = false;
+    return { frames, visibility: document.visibilityState };
+  })()`)) as { frames: number; visibility: string };
+  return `${seen.frames} animation frames in the last second, the page ${seen.visibility}`;
+}
+
 /** Waits until the locator's text (or input value) equals `expected`; fails with what it last saw. */
 export async function waitForText(locator: Locator, expected: string | RegExp, timeout = waitLimitMs): Promise<void> {
   const deadline = Date.now() + timeout;

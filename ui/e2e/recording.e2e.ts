@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, waitUntil, type E2EEnvironment } from './harness';
+import { animationFramesSeen, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitForText, waitUntil, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 const dir = mkdtempSync(join(tmpdir(), 'girandel-recording-'));
@@ -88,28 +88,27 @@ const calls = async (page: Page, name: string) => (await shellLog(page)).calls.f
 // Software WebGL on a loaded machine may draw a frame in half a second, and a recording waits for
 // frames; the recordings are short, and the waits have the harness's generous limit.
 // A wait that runs out says how far the page got: its last command, the frames sent, and the
-// animation frames it was given over the last second, which every step of a recording waits on.
+// animation frames it was given over the last second, which every step of a recording waits on. A
+// page that said something (a recording that failed says so, and never makes the call) ends the
+// wait at once with what it said.
 async function waitForCall(page: Page, name: string, count = 1): Promise<Call[]> {
-  return waitUntil(`${count} × ${name}`, async () => {
-    const seen = await page.evaluate(async ({ name, count }) => {
+  const alerts = alertsOf.get(page) ?? [];
+  const alertsBefore = alerts.length;
+  const seen = await waitUntil(`${count} × ${name}`, async () => {
+    const log = await page.evaluate((name) => {
       const log = (window as unknown as { __shellLog: ShellLog }).__shellLog;
-      const found = log.calls.filter((c) => c.name === name);
-      if (found.length >= count) return { found, last: '', frames: log.frames, animationFrames: 0 };
-      let animationFrames = 0;
-      let counting = true;
-      const tick = (): void => {
-        animationFrames += 1;
-        if (counting) requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-      await new Promise((r) => setTimeout(r, 1000));
-      counting = false;
-      return { found, last: log.calls.at(-1)?.name ?? 'none', frames: log.frames, animationFrames };
-    }, { name, count });
-    if (seen.found.length >= count) return seen.found;
-    throw new Error(`the last call ${seen.last}; frames sent ${JSON.stringify(seen.frames)}; ${seen.animationFrames} animation frames in the last second`);
+      return { found: log.calls.filter((c) => c.name === name), last: log.calls.at(-1)?.name ?? 'none', frames: log.frames };
+    }, name);
+    if (log.found.length >= count) return { found: log.found, said: [] };
+    if (alerts.length > alertsBefore) return { found: log.found, said: alerts.slice(alertsBefore) };
+    throw new Error(`the last call ${log.last}; frames sent ${JSON.stringify(log.frames)}; ${await animationFramesSeen(page)}`);
   });
+  if (seen.said.length > 0) throw new Error(`waiting for ${count} × ${name}, the page said: ${seen.said.join(' | ')}`);
+  return seen.found;
 }
+
+/** The messages each main page showed (and the test dismissed). */
+const alertsOf = new WeakMap<Page, string[]>();
 
 /** The main page with its 3D view, in desktop mode through the fake shell. */
 async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; alerts: string[] }> {
@@ -135,6 +134,7 @@ async function openMain(lang: 'en' | 'pt', query = ''): Promise<{ page: Page; al
     }).observe(document.body, { subtree: true, childList: true, characterData: true });
   });
   const alerts: string[] = [];
+  alertsOf.set(page, alerts);
   page.on('dialog', (dialog) => {
     alerts.push(dialog.message());
     void dialog.dismiss();
@@ -218,12 +218,14 @@ describe('recording the 3D view', () => {
 
   it('records an AVI of the centred 16:9 area with x264vfw: overlay and guide while capturing, at most 30 frames a second', async () => {
     await overlaySeen(main);
-    await saveVideo(main, { format: 'avi', duration: '2', encoder: 'x264vfw', frameMode: 'center16x9' });
+    // Long enough that a loaded machine, whose software WebGL may give the capture its first
+    // animation frame a few seconds late, still records some: a recording with none fails.
+    await saveVideo(main, { format: 'avi', duration: '5', encoder: 'x264vfw', frameMode: 'center16x9' });
     await waitForCall(main, 'finish_avi_encoding_session');
     await main.getByTestId('video-recording-badge').waitFor({ state: 'detached' });
     assert.equal(await main.getByTestId('video-recording-guide').count(), 0);
     const seen = await overlaySeen(main);
-    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Recording 00:0[0-2]\.\d \/ 00:02\.0×$/.test(t)), seen.badges.join(' | '));
+    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Recording 00:0[0-5]\.\d \/ 00:05\.0×$/.test(t)), seen.badges.join(' | '));
     assert.equal(seen.guide, true);
     assert.equal(seen.cancel, 'Cancel Cancel');
 
@@ -233,10 +235,10 @@ describe('recording the 3D view', () => {
     const [start] = log.calls.filter((c) => c.name === 'start_avi_encoding_session');
     assert.deepEqual(start.args, { outputPath: '/home/ana/videos/Untitled.avi', width: 1280, height: 720, fps: 30, encoder: 'x264vfw' });
     const [finish] = log.calls.filter((c) => c.name === 'finish_avi_encoding_session');
-    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 2000 });
+    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 5000 });
     // Each captured frame is sent once, at most 30 a second (and one at the very start); the program
-    // makes the file's 60 frames of them (the native and desktop tests read such files).
-    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 61, `${log.frames['1']} frames sent`);
+    // makes the file's 150 frames of them (the native and desktop tests read such files).
+    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 151, `${log.frames['1']} frames sent`);
     assert.equal(log.framesNotJpeg, 0);
     assert.equal(log.calls.filter((c) => c.name === 'abort_avi_encoding_session').length, 0);
     assert.deepEqual(alerts, []);
@@ -278,7 +280,10 @@ describe('recording the 3D view', () => {
     await main.setViewportSize({ width: 800, height: 600 });
     await main.getByTestId('compact-layout').waitFor();
     const finishedBefore = (await calls(main, 'finish_avi_encoding_session')).length;
-    await saveVideo(main, { format: 'avi', duration: '20', encoder: 'msvc' });
+    // The longest recording there is: it must still run when Cancel is pressed, and on a loaded
+    // machine the frames waited for below and the click may take longer than a short one lasts.
+    // Ten minutes outlast the two waits between its start and the click, three minutes each.
+    await saveVideo(main, { format: 'avi', duration: '600', encoder: 'msvc' });
     const [start] = (await waitForCall(main, 'start_avi_encoding_session', 2)).slice(-1);
     assert.deepEqual([start.args.width, start.args.height], await renderSize(main));
     // Frames reach the encoder while the capture still runs.
@@ -296,10 +301,11 @@ describe('recording the 3D view', () => {
 describe('recording WebM where the browser records none', () => {
   it('hands the captured frames to the desktop program\'s WebM session, in Portuguese', async () => {
     const { page, alerts } = await openMain('pt', '?norecorder');
-    await saveVideo(page, { format: 'webm', duration: '1', quality: 'high' });
+    // Long enough for a loaded machine to record some frames, as above.
+    await saveVideo(page, { format: 'webm', duration: '5', quality: 'high' });
     const [finish] = await waitForCall(page, 'finish_webm_encoding_session');
     const seen = await overlaySeen(page);
-    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Gravando 00:0[01]\.\d \/ 00:01\.0×$/.test(t)), seen.badges.join(' | '));
+    assert.ok(seen.badges.length > 0 && seen.badges.every((t) => /^Gravando 00:0[0-5]\.\d \/ 00:05\.0×$/.test(t)), seen.badges.join(' | '));
     assert.equal(seen.guide, false);
     assert.equal(seen.cancel, 'Cancelar Cancelar');
     const log = await shellLog(page);
@@ -308,8 +314,8 @@ describe('recording WebM where the browser records none', () => {
     const start = log.calls.find((c) => c.name === 'start_webm_encoding_session')!;
     const [width, height] = await renderSize(page);
     assert.deepEqual(start.args, { outputPath: '/home/ana/videos/Sem Título.webm', width, height, fps: 30, quality: 'high' });
-    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 1000 });
-    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 31, `${log.frames['1']} frames sent`);
+    assert.deepEqual(finish.args, { sessionId: 1, playbackDurationMs: 5000 });
+    assert.ok(log.frames['1'] >= 1 && log.frames['1'] <= 151, `${log.frames['1']} frames sent`);
     assert.equal(log.framesNotJpeg, 0);
     assert.equal(log.saved, null);
     assert.deepEqual(alerts, []);

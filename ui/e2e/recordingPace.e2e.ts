@@ -10,7 +10,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitUntil, type E2EEnvironment } from './harness';
+import { animationFramesSeen, openEditor, pageErrors, preferencesRecord, startEnvironment, stopEnvironment, waitUntil, type E2EEnvironment } from './harness';
 import { installPipeShell, startSessionPipe, type SessionPipe, type ShellLog } from './sessionPipe';
 
 let env: E2EEnvironment;
@@ -59,12 +59,14 @@ describe('recording the turning view into a Microsoft Video 1 AVI', () => {
       new BroadcastChannel(`girandel-aux-window-bus-v1-${scope}`).postMessage({ type: 'video.export', request });
     }, request);
     // The capture takes 10 s; the encoding after it 300 × 61 ms. A recording that does not end says
-    // how far it got: the frames sent and the last session command.
+    // how far it got: the frames sent, the last session command and the animation frames the page
+    // was given over the last second; one that failed says so at once.
     const log = await waitUntil('the AVI session to answer the end of the recording', async () => {
       const seen = (await page.evaluate(() => (window as unknown as { __shellLog: ShellLog }).__shellLog)) as ShellLog;
-      if (seen.calls.some((c) => c.name === 'finish_avi_encoding_session answered')) return seen;
-      throw new Error(`${seen.appends} frames sent; the last call ${seen.calls.at(-1)?.name ?? 'none'}`);
+      if (seen.calls.some((c) => c.name === 'finish_avi_encoding_session answered') || alerts.length > 0) return seen;
+      throw new Error(`${seen.appends} frames sent; the last call ${seen.calls.at(-1)?.name ?? 'none'}; ${await animationFramesSeen(page)}`);
     });
+    assert.deepEqual(alerts, []);
     assert.deepEqual(log.calls.find((c) => c.name === 'finish_avi_encoding_session answered')!.args, { ok: true, value: true });
     assert.deepEqual(log.calls.find((c) => c.name === 'start_avi_encoding_session')!.args.width, 1280);
 
