@@ -129,7 +129,7 @@ describe('page start', () => {
       const { seams, journal } = page({ shell: () => new Promise((resolve) => (answer = resolve)), stored: [['lang', 'pt']] });
       const { mount, ...before } = seams;
       const prepared = preparePageStart(before);
-      await Promise.resolve();
+      // Asked within the call itself: the page's script is still running when the start begins.
       expect(journal).toEqual(['data-theme=light', 'call get_installer_selected_language']);
       if (answerFirst) answer('en');
       const finished = finishPageStart(prepared, mount);
