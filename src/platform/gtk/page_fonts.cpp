@@ -26,10 +26,17 @@ std::string xml_text(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -78,9 +85,11 @@ std::optional<std::string> write_page_font_configuration(const std::string& dir,
   if (g_file_get_contents(path.c_str(), &held, &held_size, nullptr)) {
     const bool same = std::string(held, held_size) == text;
     g_free(held);
-    if (same) return path;
+    if (same)
+      return path;
   }
-  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) return std::nullopt;
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0)
+    return std::nullopt;
   // Written beside and renamed over: a page process starting meanwhile reads a whole file.
   if (!g_file_set_contents_full(path.c_str(), text.data(), static_cast<gssize>(text.size()),
                                 G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr)) {
@@ -95,18 +104,22 @@ void use_page_font_configuration() {
   // it is looked up the same way.
   const std::string base = current && *current ? current : "fonts.conf";
   const char* dir = g_get_user_runtime_dir();
-  if (!dir || !*dir) return;
+  if (!dir || !*dir)
+    return;
   auto path = write_page_font_configuration(dir, base);
-  if (!path) return;
+  if (!path)
+    return;
   StartValue& start = start_value();
-  if (current) start.value = std::string(current);
+  if (current)
+    start.value = std::string(current);
   start.changed = true;
   g_setenv(kVariable, path->c_str(), TRUE);
 }
 
 void restore_launch_font_configuration(GAppLaunchContext* context) {
   const StartValue& start = start_value();
-  if (!start.changed || !context) return;
+  if (!start.changed || !context)
+    return;
   if (start.value) {
     g_app_launch_context_setenv(context, kVariable, start.value->c_str());
   } else {

@@ -1,3 +1,5 @@
+#include "platform/gtk/page_fonts.h"
+
 #include <fontconfig/fontconfig.h>
 #include <gio/gio.h>
 #include <glib.h>
@@ -9,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "platform/gtk/page_fonts.h"
 
 namespace girandel::platform::gtk {
 namespace {
@@ -50,8 +50,8 @@ using Config = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
 
 Config load(const std::string& path) {
   Config config(FcConfigCreate(), FcConfigDestroy);
-  EXPECT_TRUE(FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(path.c_str()),
-                                   FcTrue));
+  EXPECT_TRUE(
+      FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue));
   EXPECT_TRUE(FcConfigBuildFonts(config.get()));
   return config;
 }
@@ -71,10 +71,13 @@ std::string lookup(FcConfig* config, const std::string& family, const Style& sty
   for (int i = 0;; ++i) {
     FcValue value;
     FcValueBinding binding;
-    if (FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
-    if (value.type != FcTypeString) continue;
+    if (FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch)
+      break;
+    if (value.type != FcTypeString)
+      continue;
     families.emplace_back(reinterpret_cast<const char*>(value.u.s));
-    if (binding != FcValueBindingWeak) strong = families.size();
+    if (binding != FcValueBindingWeak)
+      strong = families.size();
   }
   families.resize(strong);
   FcResult result;
@@ -86,7 +89,8 @@ std::string lookup(FcConfig* config, const std::string& family, const Style& sty
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
       for (const auto& f : families) {
-        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(f.c_str())) == 0) taken = true;
+        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(f.c_str())) == 0)
+          taken = true;
       }
     }
     FcChar8* path = nullptr;
@@ -101,7 +105,8 @@ std::string lookup(FcConfig* config, const std::string& family, const Style& sty
 std::string list_font(FcConfig* config, const Style& style) {
   for (const auto& family : kPageList) {
     std::string file = lookup(config, family, style);
-    if (!file.empty()) return file;
+    if (!file.empty())
+      return file;
   }
   return "";
 }
@@ -114,7 +119,8 @@ std::string desktop_base(const std::string& dir,
       "<?xml version=\"1.0\"?>\n<fontconfig>\n"
       "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
       "  <dir>/usr/share/fonts/opentype/urw-base35</dir>\n"
-      "  <cachedir>" + dir + "/cache</cachedir>\n";
+      "  <cachedir>" +
+      dir + "/cache</cachedir>\n";
   for (const auto& [from, to] : renames) {
     text += "  <match target=\"scan\"><test name=\"family\"><string>" + from +
             "</string></test><edit name=\"family\" mode=\"assign_replace\"><string>" + to +
@@ -135,8 +141,12 @@ TEST(PageFonts, SegoeUiFindsAtOnceTheFontThePagesListEndsOn) {
   const std::vector<Case> cases = {
       {"none of the Windows families", {}, "DejaVuSans"},
       {"Verdana", {{"Nimbus Sans", "Verdana"}}, "NimbusSans-"},
-      {"Tahoma and Verdana", {{"Nimbus Sans", "Verdana"}, {"Nimbus Roman", "Tahoma"}}, "NimbusRoman-"},
-      {"Segoe UI and Verdana", {{"Nimbus Sans", "Verdana"}, {"Nimbus Roman", "Segoe UI"}}, "NimbusRoman-"},
+      {"Tahoma and Verdana",
+       {{"Nimbus Sans", "Verdana"}, {"Nimbus Roman", "Tahoma"}},
+       "NimbusRoman-"},
+      {"Segoe UI and Verdana",
+       {{"Nimbus Sans", "Verdana"}, {"Nimbus Roman", "Segoe UI"}},
+       "NimbusRoman-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.installed);
@@ -153,8 +163,10 @@ TEST(PageFonts, SegoeUiFindsAtOnceTheFontThePagesListEndsOn) {
       EXPECT_EQ(lookup(after.get(), "Segoe UI", style), expected);
       // The other families and the generic one are looked up as before.
       for (const auto& family : kPageList) {
-        if (family == "Segoe UI") continue;
-        EXPECT_EQ(lookup(after.get(), family, style), lookup(before.get(), family, style)) << family;
+        if (family == "Segoe UI")
+          continue;
+        EXPECT_EQ(lookup(after.get(), family, style), lookup(before.get(), family, style))
+            << family;
       }
     }
     if (c.renames.empty()) {
