@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_event_loop.h"
 #include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/page_fonts.h"
 #include "platform/gtk/x264_settings_dialog.h"
 #include "platform/linux/environment.h"
 #include "platform/linux/ini_registry.h"
@@ -42,6 +43,8 @@ std::vector<std::string> registry_files(const platform::Environment& environment
 
 int main(int argc, char** argv) {
   platform::ignore_file_size_limit_signal();
+  // Before GTK and WebKit start, and before any thread: it sets the environment.
+  platform::gtk::use_page_font_configuration();
   g_set_prgname(std::string(app::kPackageName).c_str());
   gtk_init(&argc, &argv);
   g_set_application_name(std::string(app::kProductName).c_str());

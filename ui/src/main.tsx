@@ -1,6 +1,8 @@
 // The page's entry: start-up (theme, installer language), then the frame and its editor, or the
 // auxiliary page of this window's kind, mounted into #root.
 
+// First: the start-up steps before the mount begin as soon as the script runs.
+import { preparedPage } from './bridge/pageStartEarly';
 import { createRoot } from 'react-dom/client';
 import { AppShell } from './frame/AppShell';
 import { detectAuxWindowKind } from './windows/auxKinds';
@@ -19,4 +21,4 @@ void startPage((root) => {
       <FrontendReadyNotifier />
     </>,
   );
-});
+}, preparedPage);

@@ -2,11 +2,17 @@
 
 #include <gio/gio.h>
 
+#include "platform/gtk/page_fonts.h"
+
 namespace girandel::platform::gtk {
 
 Status GioLauncher::open_uri(const std::string& uri) {
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+  GAppLaunchContext* context = g_app_launch_context_new();
+  restore_launch_font_configuration(context);
+  const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), context, &error);
+  g_object_unref(context);
+  if (!launched) {
     std::string text = error ? error->message : "no application can open " + uri;
     g_clear_error(&error);
     return make_error(text);

@@ -33,13 +33,19 @@ function callWithTimeout(invoke: ShellInvoke, timeoutMs: number): Promise<Outcom
       clearTimeout(timer);
       resolve(outcome);
     };
-    // A shell that throws at once fails the same way as one that rejects.
-    Promise.resolve()
-      .then(() => invoke('get_installer_selected_language'))
-      .then(
-        (answer) => settle({ kind: 'answer', answer }),
-        (error: unknown) => settle({ kind: 'failed', error }),
-      );
+    // Sent at once, not from a later microtask: the page's start begins it while the rest of the
+    // script is still being evaluated, and a microtask would wait for all of that. A shell that
+    // throws at once fails the same way as one that rejects.
+    let call: Promise<unknown>;
+    try {
+      call = Promise.resolve(invoke('get_installer_selected_language'));
+    } catch (error) {
+      call = Promise.reject(error);
+    }
+    call.then(
+      (answer) => settle({ kind: 'answer', answer }),
+      (error: unknown) => settle({ kind: 'failed', error }),
+    );
   });
 }
 

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createMemoryStorage } from '../core/storage';
 import { fakeShell, type ShellReply } from './fakeShell';
 import type { ShellInvoke } from './shellInvoke';
-import { runPageStart, type PageRoot, type PageSeams } from './startPage';
+import { finishPageStart, preparePageStart, runPageStart, type PageRoot, type PageSeams } from './startPage';
 import type { MatchMedia } from './theme';
 
 beforeEach(() => {
@@ -121,6 +121,26 @@ describe('page start', () => {
       },
     };
     await expect(runPageStart(throwing)).resolves.toBeUndefined();
+  });
+
+  it('a start begun before the page code is ready asks at once and mounts, in the answered language, only when handed the mount', async () => {
+    for (const answerFirst of [true, false]) {
+      let answer: (value: unknown) => void = () => {};
+      const { seams, journal } = page({ shell: () => new Promise((resolve) => (answer = resolve)), stored: [['lang', 'pt']] });
+      const { mount, ...before } = seams;
+      const prepared = preparePageStart(before);
+      // Asked within the call itself: the page's script is still running when the start begins.
+      expect(journal).toEqual(['data-theme=light', 'call get_installer_selected_language']);
+      if (answerFirst) answer('en');
+      const finished = finishPageStart(prepared, mount);
+      await Promise.resolve();
+      if (!answerFirst) {
+        expect(journal.some((entry) => entry.startsWith('mount'))).toBe(false);
+        answer('en');
+      }
+      await finished;
+      expect(journal.slice(2)).toEqual(['mount lang=en root=win-classic-root']);
+    }
   });
 
   it('without a #root it sets the theme and mounts nothing', async () => {

@@ -26,8 +26,11 @@ export interface PageSeams<Root extends PageRoot> {
   installerLanguageTimeoutMs?: number;
 }
 
-/** Runs the start-up; never rejects, so nothing reaches the page's top level. */
-export async function runPageStart<Root extends PageRoot>(seams: PageSeams<Root>): Promise<void> {
+/**
+ * The steps before the mount: theme, classic root, installer language. Answers the root to mount
+ * into, or null when the page has none; never rejects.
+ */
+export async function preparePageStart<Root extends PageRoot>(seams: Omit<PageSeams<Root>, 'mount'>): Promise<Root | null> {
   // The theme is set at once; nothing waits for it.
   initTheme({ matchMedia: seams.matchMedia, target: seams.themeTarget, storage: seams.storage });
 
@@ -52,13 +55,25 @@ export async function runPageStart<Root extends PageRoot>(seams: PageSeams<Root>
 
   if (!seams.root) {
     console.error('The page has no #root element to mount into.');
-    return;
+    return null;
   }
+  return seams.root;
+}
+
+/** Mounts into the root a begun start answers, once it has; never rejects. */
+export async function finishPageStart<Root extends PageRoot>(prepared: Promise<Root | null>, mount: (root: Root) => void): Promise<void> {
+  const root = await prepared;
+  if (!root) return;
   try {
-    seams.mount(seams.root);
+    mount(root);
   } catch (error) {
     console.error('Failed to mount the page.', error);
   }
+}
+
+/** Runs the start-up; never rejects, so nothing reaches the page's top level. */
+export function runPageStart<Root extends PageRoot>(seams: PageSeams<Root>): Promise<void> {
+  return finishPageStart(preparePageStart(seams), seams.mount);
 }
 
 function browserMatchMedia(): MatchMedia | null {
@@ -80,7 +95,14 @@ export function browserPageSeams(): Omit<PageSeams<HTMLElement>, 'mount'> {
   };
 }
 
-/** The page's entry: starts the page in this browser window and mounts it into `#root`. */
-export function startPage(mount: (root: HTMLElement) => void): Promise<void> {
-  return runPageStart({ ...browserPageSeams(), mount });
+/**
+ * The page's entry: starts the page in this browser window and mounts it into `#root`. `prepared`
+ * is a start already begun with `preparePageStart` (the entry begins it before the page's code is
+ * set up, so the installer language is asked meanwhile); else it begins here.
+ */
+export function startPage(
+  mount: (root: HTMLElement) => void,
+  prepared: Promise<HTMLElement | null> = preparePageStart(browserPageSeams()),
+): Promise<void> {
+  return finishPageStart(prepared, mount);
 }
