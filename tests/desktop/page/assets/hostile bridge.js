@@ -211,6 +211,10 @@ export const bridgeScenarios = ({ call, report, publish }) => ({
     }
     out.floodSentMs = Math.round(performance.now() - started);
     await publish();
+    // The program holds a list until its last part is 30 s old. A slow machine takes longer than
+    // that over the flood, and those it held may have stalled just before the call below: a few
+    // more lists, right before that call, fill the road again whatever the machine's pace.
+    for (let i = 0; i < 100; i += 1) sendUnfinished(call, 'never.bin', unfinished);
     // A call of the page's own afterwards: refused while the unfinished lists are held, and
     // taken once they have stalled and been let go.
     await callUntilTaken(call, publish, out, started);
