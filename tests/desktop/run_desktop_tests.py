@@ -161,7 +161,10 @@ def poll(predicate, seconds):
 def accessible_went_away(error):
     """True for the accessibility bus's answer about a node that is gone, as when the program rebuilds a
     menu while a test reads it: the read is then simply tried again."""
-    return type(error).__name__ == "GError" and "does not exist" in str(error)
+    # PyGObject's GLib.GError is the class GLib.Error: its name is "Error".
+    kind = type(error)
+    return kind.__module__ == "gi.repository.GLib" and kind.__name__ in ("Error", "GError") \
+        and "does not exist" in str(error)
 
 
 def wait_for(predicate, timeout, what):
