@@ -105,6 +105,42 @@ class Display:
     def net_wm_state(self, window_id):
         return self.run(["xprop", "-id", window_id, "_NET_WM_STATE"]).stdout
 
+    def pointer(self):
+        """Where the X server has the pointer: (x, y)."""
+        out = self.run(["xdotool", "getmouselocation", "--shell"]).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until the X server has it there, so a press that follows lands
+        at (x, y). No --sync: it waits for a motion that never comes when the pointer is already there."""
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+        wait_for(lambda: self.pointer() == (x, y), 10, f"the pointer at ({x}, {y})")
+
+    def active_window(self):
+        """The window the window manager has made active, as a number, or None."""
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
+        try:
+            return int(out.split("#")[-1].split(",")[0].strip(), 16) or None
+        except ValueError:
+            return None
+
+    def transient_for(self, window):
+        out = self.run(["xprop", "-id", str(window), "WM_TRANSIENT_FOR"], check_rc=False).stdout
+        return int(out.split("#")[-1].strip(), 16) if "#" in out else None
+
+    def activate(self, window_id):
+        """Activates the window and waits until the window manager has given it, or the modal window it
+        keeps in front of it, the focus (or the window has gone): the keys that follow reach it."""
+        self.run(["xdotool", "windowactivate", window_id], check_rc=False)
+        wanted = int(window_id, 16)
+
+        def reached():
+            active = self.active_window()
+            return (active is not None and (active == wanted or self.transient_for(active) == wanted)) \
+                or not [w for w in self.windows() if int(w[0], 16) == wanted]
+        wait_for(reached, 10, f"the window {window_id} (or its modal window) to be active")
+
     def pixel(self, image, x, y):
         out = subprocess.run(["convert", image, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
                              capture_output=True, text=True, timeout=20).stdout.strip()
@@ -264,9 +300,7 @@ class Program:
         self.display.run(["xdotool", "key", keys])
 
     def click(self, x, y):
-        # No --sync: it waits for a motion that never comes when the pointer is already there.
-        self.display.run(["xdotool", "mousemove", str(x), str(y)])
-        time.sleep(0.1)
+        self.display.move_pointer(x, y)
         self.display.run(["xdotool", "click", "1"])
 
     def file(self, name):
@@ -936,14 +970,13 @@ Program.menu_part = lambda self, label: menu_part(self, label)
 
 def keys_to(ctx, window_id, *keys):
     if window_id is not None:
-        # Without --sync: a window the program keeps behind its auxiliary one may never report
-        # itself active.
-        ctx.display.run(["xdotool", "windowactivate", window_id], check_rc=False)
-        time.sleep(0.5)
+        # Not windowactivate --sync: a window the program keeps behind its auxiliary one never
+        # reports itself active; its auxiliary window is then.
+        ctx.display.activate(window_id)
+    # The X server hands the keys to the program in order, and the program its page: the next key
+    # needs no pause. A key that opens something the next keys need waits for it (open_from_menu).
     for key in keys:
         ctx.display.run(["xdotool", "key", "--clearmodifiers", key])
-        # A menu opened by its access key takes a moment to map and grab the keyboard.
-        time.sleep(1.0 if key.startswith("alt+") else 0.3)
 
 
 def wait_page_drawn(ctx, window):
@@ -1030,15 +1063,26 @@ AUX_MENU_PATHS = {
 def open_from_menu(ctx, main, title):
     """Chooses the item by its access keys; a menu that missed the keys (a focus change at that
     moment) is closed and the keys are sent again, and last the item's accessible action is used."""
+    access, *rest = AUX_MENU_KEYS[title]
     for _ in range(3):
-        keys_to(ctx, main[0], *AUX_MENU_KEYS[title])
-        # Keys a menu missed leave no window: after a while they are sent again.
-        opened = poll(lambda: ctx.display.titled(lambda t: t == title), 10)
-        if opened:
-            return opened
+        keys_to(ctx, main[0], access)
+        # The menu takes the keys that follow once it has mapped and grabbed the keyboard.
+        if poll(lambda: menu_popup_shown(ctx), 10):
+            keys_to(ctx, None, *rest)
+            # Keys a menu missed leave no window: after a while they are sent again.
+            opened = poll(lambda: ctx.display.titled(lambda t: t == title), 10)
+            if opened:
+                return opened
         keys_to(ctx, main[0], "Escape", "Escape")
     choose_menu_item(*AUX_MENU_PATHS[title])
     return wait_for(lambda: ctx.display.titled(lambda t: t == title), 15, f"the {title} window")
+
+
+def menu_popup_shown(ctx):
+    """Whether one of the program's menus has popped up (GTK grabs the keyboard as it maps it)."""
+    found = ctx.display.run(["xdotool", "search", "--onlyvisible", "--class", "girandel"], check_rc=False).stdout
+    return any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in ctx.display.run(["xprop", "-id", w, "_NET_WM_WINDOW_TYPE"],
+                                                                   check_rc=False).stdout for w in found.split())
 
 
 AUX_SIZES = {"Preferências": (560, 405), "Exemplos": (460, 500), "Sobre": (600, 380)}
