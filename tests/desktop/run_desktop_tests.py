@@ -950,8 +950,28 @@ def start_aux_app(ctx, name):
     wait_for(lambda: program.menu_part("main"), 10, "the native menu")
     # The splash closes and the main window takes the focus once the page has drawn.
     wait_for(lambda: len(ctx.display.titled(lambda t: t.endswith("Girandel"))) == 1, 20, "the splash to close")
-    time.sleep(3.0)
+    main = app_main_window(ctx)
+    wait_for(lambda: ctx.display.active_window() == int(main[0], 16), 20, "the main window to take the focus")
+    # Its menu bar is drawn with the labels the page sent: the tests take it as the enabled bar.
+    wait_still(ctx, lambda name: menu_bar_shot(ctx, main, name), "the main window's menu bar to be drawn")
     return program
+
+
+def wait_still(ctx, shoot, what, colours=3):
+    """Until two shots in a row (shoot(file name) answers the file) are the same picture, of at least
+    `colours` colours (text on a ground): what is drawn has stopped changing."""
+    names = ["still-a.png", "still-b.png"]
+    last = [None]
+
+    def still():
+        names.reverse()
+        shot = shoot(names[0])
+        many = int(subprocess.run(["identify", "-format", "%k", shot], capture_output=True, text=True,
+                                  timeout=20).stdout.strip() or 0) >= colours
+        same = last[0] is not None and not differs(last[0], shot, 0)
+        last[0] = shot
+        return many and same
+    wait_for(still, 30, what)
 
 
 def menu_text(program):
@@ -989,16 +1009,26 @@ def wait_page_drawn(ctx, window):
         # A grey pixel may be written as gray(239) rather than srgb(239,239,239).
         return set(ctx.display.pixel(shot, 0, 0)) == {239}
     wait_for(drawn, 20, f"the {window[5]} page to be drawn")
-    time.sleep(0.5)
+
+    # The page takes clicks and keys once it has put up its controls and drawn them.
+    def controls():
+        page = next((w for w in accessible_children(program_accessible()) if w.name == window[5]), None)
+        return find_accessible(page, lambda n: n.getRoleName() in PAGE_CONTROLS, depth=40)
+    wait_for(controls, 20, f"the {window[5]} page's controls in the accessibility tree")
+    wait_still(ctx, lambda name: ctx.display.run(["import", "-window", window[0], os.path.join(ctx.out_dir, name)])
+               and os.path.join(ctx.out_dir, name), f"the {window[5]} page to stop changing")
+
+
+# What an auxiliary window's page puts up for the user to act on.
+PAGE_CONTROLS = {"push button", "link", "entry", "spin button", "combo box", "page tab", "radio button",
+                 "check box", "toggle button"}
 
 
 def click_page(ctx, window, px, py):
     """A click at (px, py) of the window's page."""
     x, y = client_origin(ctx, window[0])
-    ctx.display.run(["xdotool", "mousemove", str(x + px), str(y + py)])
-    time.sleep(0.2)
+    ctx.display.move_pointer(x + px, y + py)
     ctx.display.run(["xdotool", "click", "1"])
-    time.sleep(0.4)
 
 
 def click_page_until_it_changes(ctx, window, px, py, what):
@@ -1039,9 +1069,9 @@ def menu_bar_shot(ctx, main, name):
     return shot
 
 
-def differs(a, b):
+def differs(a, b, pixels=20):
     result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True, timeout=20)
-    return float(result.stderr.split()[0]) > 20
+    return float(result.stderr.split()[0]) > pixels
 
 
 AUX_MENU_KEYS = {
@@ -1110,13 +1140,17 @@ def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
         check(differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-disabled.png")),
               f"the main window's menu bar looks the same while {title} is open")
         keys_to(ctx, main[0], *keys)
+        # Nothing answers keys that do nothing: a second window would have opened within a second.
         time.sleep(1.0)
         check(len(ctx.display.titled(lambda t: t == title)) == 1, f"a second {title} window opened")
         ctx.display.run(["wmctrl", "-i", "-c", windows[0][0]])
         wait_for(lambda: not ctx.display.titled(lambda t: t == title), 5, f"the {title} window to close")
-        time.sleep(0.5)
-    check(not differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-again.png")),
-          "the main window's menu bar did not come back once the last window closed")
+        # The next menu keys need the main window enabled again (keys_to gives it the focus).
+        try:
+            wait_for(lambda: not differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-again.png")), 20,
+                     f"the main window's menu bar drawn enabled once {title} closed")
+        except Failure:
+            raise Failure(f"the main window's menu bar did not come back once {title} closed") from None
 
 
 def time_scale_slider():
@@ -1289,24 +1323,35 @@ def test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized(ctx)
     (left, top, right, bottom), _ = shown_view(ctx, main[0], "first-view")
     x0, y0 = client_origin(ctx, main[0])
     x, y = x0 + (left + right) // 2, y0 + bottom + 5
-    # Three drags a second apart, each a size change of its own.
+    # Three drags, each a size change of its own: the next starts once the panel has taken the last.
+    panel_bottom = bottom
     for drag in range(3):
-        ctx.display.run(["xdotool", "mousemove", str(x), str(y - 55 * drag)])
-        time.sleep(0.3)
+        ctx.display.move_pointer(x, y - 55 * drag)
         ctx.display.run(["xdotool", "mousedown", "1"])
         for step in range(1, 6):
-            time.sleep(0.05)
-            ctx.display.run(["xdotool", "mousemove", str(x), str(y - 55 * drag - 11 * step)])
+            ctx.display.move_pointer(x, y - 55 * drag - 11 * step)
         ctx.display.run(["xdotool", "mouseup", "1"])
-        time.sleep(1.0)
-    ctx.display.run(["xdotool", "mousemove", str(x0 + 5), str(y0 + 5)])
+
+        def moved_up(above=panel_bottom):
+            box = shown_view(ctx, main[0], "first-view-resized")[0]
+            return box[3] if box and box[3] < above - 40 else None
+        panel_bottom = wait_for(moved_up, 20, f"drag {drag + 1} to make the view's panel shorter")
+    ctx.display.move_pointer(x0 + 5, y0 + 5)
 
     def shorter():
         view = shown_view(ctx, main[0], "first-view-resized")
         return view if view[0] and view[0][3] < bottom - 100 else None
     wait_for(shorter, 10, "the view to be 160 px shorter")
-    time.sleep(3)  # frames of the new size, drawn in software
-    ctx.note(check_ring_inside(shown_view(ctx, main[0], "first-view-resized"), "after dragging the splitter up"))
+    # The frames of the new size are drawn in software, some time after the panel took it: the view
+    # is read once two shots in a row show the same panel and the same rows drawn in it.
+    last = [None]
+
+    def settled():
+        view = shown_view(ctx, main[0], "first-view-resized")
+        seen, last[0] = last[0], (view[0], view[1][:1] + view[1][-1:])
+        return view if view[0] and view[1] and seen == last[0] else None
+    ctx.note(check_ring_inside(wait_for(settled, 30, "the view's frames of its new size"),
+                               "after dragging the splitter up"))
 
 
 def test_the_first_view_shows_the_whole_ring_on_a_screen_of_another_shape(ctx):
