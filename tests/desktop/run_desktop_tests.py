@@ -1494,10 +1494,8 @@ def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
     program.key("o")
     choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
                         10, "the open dialog")
-    time.sleep(1)  # the chooser takes keys once it has drawn its folder
-    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
-    ctx.display.run(["xdotool", "key", "ctrl+l"])
-    ctx.display.run(["xdotool", "type", "--delay", "20", os.path.join(program.home, "pipe.girx")])
+    wait_chooser_folder(program.home)
+    type_file_name(ctx, choosers[0], os.path.join(program.home, "pipe.girx"), "ctrl+l")
     ctx.display.run(["xdotool", "key", "Return"])
     report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
                                  "the open dialog's answer for a FIFO")
@@ -1514,15 +1512,11 @@ def answer_save_dialog(ctx, path):
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 30,
                        "the save dialog")[0]
     before = {w[0] for w in ctx.display.windows()}
-    time.sleep(1)  # the chooser takes keys once it has drawn its folder
-    keys_to(ctx, chooser[0], "ctrl+a")
-    ctx.display.run(["xdotool", "type", "--delay", "20", path])
-    keys_to(ctx, None, "Return")
-    # A name that matches a file first opens the completion list, which takes the first Return.
-    time.sleep(1.5)
-    windows = ctx.display.windows()
-    if [w for w in windows if w[0] == chooser[0]] and not [w for w in windows if w[0] not in before]:
-        keys_to(ctx, None, "Return")
+    wait_chooser_folder(os.path.dirname(path))
+    type_file_name(ctx, chooser, path)
+    # Saved through the button: a name that matches a file opens the completion list, which would
+    # take a Return.
+    wait_for(lambda: press_dialog_button("Save"), 20, "the save dialog's Save button to take its action")
 
     def answered():
         windows = ctx.display.windows()
@@ -1532,6 +1526,44 @@ def answer_save_dialog(ctx, path):
             keys_to(ctx, question[0], "alt+r")  # Replace
         return False
     wait_for(answered, 30, f"the save dialog to answer {path}")
+
+
+def program_dialogs():
+    return [w for w in accessible_children(program_accessible()) if w.getRoleName() in ("dialog", "file chooser")]
+
+
+def wait_chooser_folder(folder):
+    """Until the program's file dialog lists the folder: keys that reach it before are lost on a busy
+    machine (it takes them once it has drawn its folder)."""
+    names = {n for n in os.listdir(folder) if not n.startswith(".")}
+    check(names, f"{folder} is empty: no entry tells that the dialog shows it")
+
+    def listed():
+        return any(find_accessible(d, lambda n: n.getRoleName() == "table cell" and n.name in names, depth=40)
+                   for d in program_dialogs())
+    wait_for(listed, 30, f"the file dialog to list {folder}")
+
+
+def type_file_name(ctx, chooser, typed, first_key="ctrl+a"):
+    """Types `typed` into the file dialog's name field (after first_key: ctrl+a selects what it holds,
+    ctrl+l opens the location field) until the field shows it: keys that reach the dialog before it
+    has drawn its folder are lost on a busy machine."""
+    def shown():
+        return any(find_accessible(d, lambda n: n.getRoleName() == "text"
+                                   and n.queryText().getText(0, -1) == typed, depth=40) for d in program_dialogs())
+
+    def typed_in():
+        keys_to(ctx, chooser[0], first_key, "ctrl+a")
+        ctx.display.run(["xdotool", "type", "--delay", "60", typed])
+        return poll(shown, 3)
+    wait_for(typed_in, 20, f"the file dialog's name field to show {typed!r}")
+
+
+def press_dialog_button(label):
+    """Presses the program's dialog button of that label through its accessible action."""
+    button = next((found for found in (find_accessible(d, lambda n: n.getRoleName() == "push button"
+                   and n.name == label, depth=40) for d in program_dialogs()) if found), None)
+    return button is not None and button.queryAction().doAction(0)
 
 
 def test_video_targets_that_are_no_regular_file_are_refused_and_quit_ends(ctx):
