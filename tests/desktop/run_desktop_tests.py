@@ -525,6 +525,9 @@ def test_cancel_during_a_recording_leaves_no_file(ctx):
         raise
     check(button.queryAction().doAction(0), "the Cancel button took no action")
     wait_for(lambda: not os.path.exists(path), 20, "the cancelled recording's file to go")
+    # The page has taken the cancel once its badge has left the view; a frame still on its way would
+    # bring the file back within a few seconds.
+    wait_for(lambda: recording_cancel_button() is None, 30, "the cancelled recording's badge to leave the view")
     time.sleep(3.0)
     check(not os.path.exists(path), "a file came back after Cancel")
     check(program.process.poll() is None, "the program ended after Cancel")
@@ -661,6 +664,9 @@ def test_web_link_goes_to_the_desktops_browser_and_the_page_stays(ctx):
     program.click(main[1] + main[3] - 80, main[2] + main[4] - 30)
     opened = wait_for(lambda: program.file("opened-uri.txt"), 10, "the fake browser to be started")
     check(opened == b"https://example.invalid/girandel-link?x=1", f"the browser got {opened!r}")
+    # The page reports the press on the link; its report may come after the browser started.
+    report = program.wait_report(lambda r: r["clicks"] >= 1, 10, "the page's report of the click on the link")
+    # A navigation the program let through would take the page, and its title, within a moment.
     time.sleep(0.5)
     report = program.report()
     check(report is not None and report["ready"], "the page went away after the link")
@@ -708,23 +714,39 @@ def test_aux_window_disables_the_main_window_until_closed(ctx):
     _, x, y, width, height, _ = aux[0]
     check((width, height) == (600, 380), f"About window is {width}x{height}")
     program.click(60, 400)
-    time.sleep(1.0)
-    check(program.report()["clicks"] == 1, "the main window took a click while disabled")
     ctx.display.run(["wmctrl", "-i", "-c", aux[0][0]])
     wait_for(lambda: not ctx.display.titled(lambda t: t == "Sobre"), 5, "the About window to close")
     program.click(80, 420)
-    program.wait_report(lambda r: r["clicks"] == 2, 5, "a click once the main window is enabled again")
+    # The program hands the page its presses in order: once the press after the close has come, one
+    # taken while the window was disabled would be in the report before it.
+    # The first press, at (100, 400) of the screen, tells where the page lies.
+    first = program.report()["clickAt"][0]
+    x, y = 100 - first[0], 400 - first[1]
+    near = lambda at, px, py: abs(at[0] - (px - x)) <= 2 and abs(at[1] - (py - y)) <= 2
+    try:
+        report = program.wait_report(lambda r: any(near(at, 80, 420) for at in r["clickAt"]), 5,
+                                     "a click once the main window is enabled again")
+    except Failure as failure:
+        raise Failure(f"{failure}: the page's presses at {(program.report() or {}).get('clickAt')},"
+                      f" the page's origin at {(x, y)} of the screen") from None
+    check(not any(near(at, 60, 400) for at in report["clickAt"]) and report["clicks"] == 2,
+          f"the main window took a click while disabled: presses at {report['clickAt']}")
 
 
 def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
     program = ctx.start("resize")
     program.wait_report(lambda r: r["ready"], 20, "the page to be ready")
     state_file = os.path.join(program.config, "com.morvenda.girandel", "window-state.json")
-    time.sleep(0.5)
-    check(not os.path.exists(state_file), "window-state.json written while maximized")
     main = program.main_window()
+    wait_for(lambda: "MAXIMIZED_HORZ" in ctx.display.net_wm_state(main[0]), 10, "the main window to be maximized")
+    # The program takes its X events in order: once the page has had a press sent after the window
+    # was maximized, the program has had every size change the maximizing made.
+    program.click(100, 400)
+    program.wait_report(lambda r: r["clicks"] == 1, 10, "a click on the maximized main window")
+    check(not os.path.exists(state_file), "window-state.json written while maximized")
     ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
-    time.sleep(0.3)
+    wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 10,
+             "the main window to leave the maximized state")
     ctx.display.run(["xdotool", "windowsize", "--sync", main[0], "900", "650"])
 
     def written():
@@ -867,6 +889,7 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
     choose_menu_item("Tools", "Add planetary stage")
     wait_for(lambda: menu_entries("Tools", "Add planet"), 15, "the second stage")
     main = [w for w in ctx.display.titled(lambda t: "Girandel" in t) if w[3] > 900][0]
+    stages = ["Stage 1", "Stage 2"]
     for how, ask in (("the window's close button", lambda: ctx.display.run(["wmctrl", "-i", "-c", main[0]])),
                      ("File > Exit", lambda: choose_menu_item("File", "Exit"))):
         ask()
@@ -874,11 +897,20 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
         answer_native_question(ctx.display, question[0], "c")
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == question[0]], 10,
                  "the question to close")
-        # The page hears the answer a moment after the dialog has gone.
-        time.sleep(1.0)
+        # The page hears the answer a moment after the dialog has gone, and before a menu item chosen
+        # after it: once the stage that item adds is listed, the page has taken the answer. A train
+        # that Cancel had replaced or a program that it had ended lists no such stage.
+        choose_menu_item("Tools", "Add planetary stage")
+        stages.append(f"Stage {len(stages) + 1}")
+        want = [(stage, True) for stage in stages]
+        try:
+            wait_for(lambda: program.process.poll() is not None or menu_entries("Tools", "Add planet") == want, 20,
+                     f"the stage added after Cancel on {how}")
+        except Failure:
+            pass
         check(program.process.poll() is None, f"the program ended after Cancel on {how}")
-        check(menu_entries("Tools", "Add planet") == [("Stage 1", True), ("Stage 2", True)],
-              f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}")
+        check(menu_entries("Tools", "Add planet") == want,
+              f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}, not {want}")
     # Don't Save lets the program end.
     choose_menu_item("File", "Exit")
     try:
@@ -1474,11 +1506,25 @@ def test_stored_window_sizes_are_held_to_the_screen(ctx):
         ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
         wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 5,
                  "the main window to leave the maximized state")
-        time.sleep(0.5)
+        wait_settled(program, "the main window to settle at its normal size")
         _, _, _, width, height, _ = program.main_window()
         check(320 <= width <= 1280 and 240 <= height <= 800,
               f"with {stored} the normal size is {width}x{height}, not within the 1280x800 screen")
         program.stop()
+
+
+def wait_settled(program, what):
+    """Until the main window's place and size are the same before and after a press on its page has
+    come through the program (which takes its X events in order), and the page is as wide as it."""
+    def settled():
+        before = program.main_window()[1:5]
+        x, y, width, height = before
+        clicks = program.report()["clicks"]
+        program.click(min(max(x + width // 2, 1), 1270), min(max(y + height // 2, 1), 790))
+        report = program.wait_report(lambda r: r["clicks"] > clicks, 10, "a click on the main window")
+        after = program.main_window()[1:5]
+        return before == after and report["width"] == after[2]
+    wait_for(settled, 30, what)
 
 
 def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
