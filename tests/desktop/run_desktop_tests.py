@@ -991,7 +991,8 @@ def start_aux_app(ctx, name):
 
 def wait_still(ctx, shoot, what, colours=3):
     """Until two shots in a row (shoot(file name) answers the file) are the same picture, of at least
-    `colours` colours (text on a ground): what is drawn has stopped changing."""
+    `colours` colours (text on a ground): what is drawn has stopped changing. A text caret's blink
+    (a line of a few dozen pixels) does not count as a change."""
     names = ["still-a.png", "still-b.png"]
     last = [None]
 
@@ -1000,7 +1001,7 @@ def wait_still(ctx, shoot, what, colours=3):
         shot = shoot(names[0])
         many = int(subprocess.run(["identify", "-format", "%k", shot], capture_output=True, text=True,
                                   timeout=20).stdout.strip() or 0) >= colours
-        same = last[0] is not None and not differs(last[0], shot, 0)
+        same = last[0] is not None and not differs(last[0], shot, 50)
         last[0] = shot
         return many and same
     wait_for(still, 30, what)
