@@ -381,6 +381,8 @@ def ask_for_video(ctx, seconds, video_format, answer_dialog=None, quality=None):
     if answer_dialog is not None:
         answer_dialog(chooser)
         return
+    # Enter before the dialog has drawn its folder answers no file.
+    wait_chooser_folder(ctx.runs[-1].home)
     keys_to(ctx, chooser[0], "Return")
     try:
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == chooser[0]], 10, "the save dialog to close")
@@ -486,6 +488,7 @@ def test_export_to_stl_writes_every_body_as_one_solid(ctx):
     choose_menu_item("File", "Export", "Export to STL")
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
                        "the save dialog")[0]
+    wait_chooser_folder(program.home)
     keys_to(ctx, chooser[0], "Return")
     path = os.path.join(program.home, "Untitled.zip")
 
@@ -1581,7 +1584,7 @@ def program_dialogs():
 
 def wait_chooser_folder(folder):
     """Until the program's file dialog lists the folder: keys that reach it before are lost on a busy
-    machine (it takes them once it has drawn its folder)."""
+    machine, and an answer before names no file (it takes them once it has drawn its folder)."""
     names = {n for n in os.listdir(folder) if not n.startswith(".")}
     check(names, f"{folder} is empty: no entry tells that the dialog shows it")
 

@@ -277,6 +277,7 @@ def window_present(ctx, window_id):
 def refuse_to_replace(ctx, chooser, typed, named):
     """Types `typed` as the file's name in the save dialog, saves, and answers the question about
     `named` with Cancel: the dialog stays, and is then cancelled itself."""
+    h.wait_chooser_folder(ctx.runs[-1].home)
     h.type_file_name(ctx, chooser, typed)
     # Save through the button: a typed name that begins an existing file's opens the completion list,
     # which would take a Return.
@@ -331,6 +332,7 @@ def test_save_dialogs_ask_before_replacing_a_file_named_without_its_extension(ct
     # Replace does replace: the answer is the one that counts.
     h.choose_menu_item("File", "Save As")
     chooser = save_dialog(ctx)
+    h.wait_chooser_folder(program.home)
     h.keys_to(ctx, chooser[0], "ctrl+a")
     ctx.display.run(["xdotool", "type", "--delay", "60", "proj"])
     h.keys_to(ctx, None, "Return")
