@@ -323,12 +323,14 @@ const start = async () => {
     report.clickAt.push([event.clientX, event.clientY]);
     publish();
   });
-  // The page's width as it follows the window's.
+  // The page's width as it follows the window's, told once the command tour has been reported
+  // (a report in the middle of the tour or of a scenario would show a part of it).
+  let toured = false;
   report.width = window.innerWidth;
   window.addEventListener('resize', () => {
     if (window.innerWidth === report.width) return;
     report.width = window.innerWidth;
-    if (report.ready) publish();
+    if (toured) publish();
   });
   document.addEventListener('keydown', onKey);
   await call('set_window_title', { title: 'girandel-test:main' });
@@ -349,6 +351,7 @@ const start = async () => {
   await exercise();
   await probeSecurity();
   await publish();
+  toured = true;
 };
 
 start();
