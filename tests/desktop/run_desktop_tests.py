@@ -105,6 +105,42 @@ class Display:
     def net_wm_state(self, window_id):
         return self.run(["xprop", "-id", window_id, "_NET_WM_STATE"]).stdout
 
+    def pointer(self):
+        """Where the X server has the pointer: (x, y)."""
+        out = self.run(["xdotool", "getmouselocation", "--shell"]).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until the X server has it there, so a press that follows lands
+        at (x, y). No --sync: it waits for a motion that never comes when the pointer is already there."""
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+        wait_for(lambda: self.pointer() == (x, y), 10, f"the pointer at ({x}, {y})")
+
+    def active_window(self):
+        """The window the window manager has made active, as a number, or None."""
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
+        try:
+            return int(out.split("#")[-1].split(",")[0].strip(), 16) or None
+        except ValueError:
+            return None
+
+    def transient_for(self, window):
+        out = self.run(["xprop", "-id", str(window), "WM_TRANSIENT_FOR"], check_rc=False).stdout
+        return int(out.split("#")[-1].strip(), 16) if "#" in out else None
+
+    def activate(self, window_id):
+        """Activates the window and waits until the window manager has given it, or the modal window it
+        keeps in front of it, the focus (or the window has gone): the keys that follow reach it."""
+        self.run(["xdotool", "windowactivate", window_id], check_rc=False)
+        wanted = int(window_id, 16)
+
+        def reached():
+            active = self.active_window()
+            return (active is not None and (active == wanted or self.transient_for(active) == wanted)) \
+                or not [w for w in self.windows() if int(w[0], 16) == wanted]
+        wait_for(reached, 10, f"the window {window_id} (or its modal window) to be active")
+
     def pixel(self, image, x, y):
         out = subprocess.run(["convert", image, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
                              capture_output=True, text=True, timeout=20).stdout.strip()
@@ -161,7 +197,10 @@ def poll(predicate, seconds):
 def accessible_went_away(error):
     """True for the accessibility bus's answer about a node that is gone, as when the program rebuilds a
     menu while a test reads it: the read is then simply tried again."""
-    return type(error).__name__ == "GError" and "does not exist" in str(error)
+    # PyGObject's GLib.GError is the class GLib.Error: its name is "Error".
+    kind = type(error)
+    return kind.__module__ == "gi.repository.GLib" and kind.__name__ in ("Error", "GError") \
+        and "does not exist" in str(error)
 
 
 def wait_for(predicate, timeout, what):
@@ -261,9 +300,7 @@ class Program:
         self.display.run(["xdotool", "key", keys])
 
     def click(self, x, y):
-        # No --sync: it waits for a motion that never comes when the pointer is already there.
-        self.display.run(["xdotool", "mousemove", str(x), str(y)])
-        time.sleep(0.1)
+        self.display.move_pointer(x, y)
         self.display.run(["xdotool", "click", "1"])
 
     def file(self, name):
@@ -344,6 +381,8 @@ def ask_for_video(ctx, seconds, video_format, answer_dialog=None, quality=None):
     if answer_dialog is not None:
         answer_dialog(chooser)
         return
+    # Enter before the dialog has drawn its folder answers no file.
+    wait_chooser_folder(ctx.runs[-1].home)
     keys_to(ctx, chooser[0], "Return")
     try:
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == chooser[0]], 10, "the save dialog to close")
@@ -449,6 +488,7 @@ def test_export_to_stl_writes_every_body_as_one_solid(ctx):
     choose_menu_item("File", "Export", "Export to STL")
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 20,
                        "the save dialog")[0]
+    wait_chooser_folder(program.home)
     keys_to(ctx, chooser[0], "Return")
     path = os.path.join(program.home, "Untitled.zip")
 
@@ -488,6 +528,9 @@ def test_cancel_during_a_recording_leaves_no_file(ctx):
         raise
     check(button.queryAction().doAction(0), "the Cancel button took no action")
     wait_for(lambda: not os.path.exists(path), 20, "the cancelled recording's file to go")
+    # The page has taken the cancel once its badge has left the view; a frame still on its way would
+    # bring the file back within a few seconds.
+    wait_for(lambda: recording_cancel_button() is None, 30, "the cancelled recording's badge to leave the view")
     time.sleep(3.0)
     check(not os.path.exists(path), "a file came back after Cancel")
     check(program.process.poll() is None, "the program ended after Cancel")
@@ -624,6 +667,9 @@ def test_web_link_goes_to_the_desktops_browser_and_the_page_stays(ctx):
     program.click(main[1] + main[3] - 80, main[2] + main[4] - 30)
     opened = wait_for(lambda: program.file("opened-uri.txt"), 10, "the fake browser to be started")
     check(opened == b"https://example.invalid/girandel-link?x=1", f"the browser got {opened!r}")
+    # The page reports the press on the link; its report may come after the browser started.
+    report = program.wait_report(lambda r: r["clicks"] >= 1, 10, "the page's report of the click on the link")
+    # A navigation the program let through would take the page, and its title, within a moment.
     time.sleep(0.5)
     report = program.report()
     check(report is not None and report["ready"], "the page went away after the link")
@@ -671,23 +717,39 @@ def test_aux_window_disables_the_main_window_until_closed(ctx):
     _, x, y, width, height, _ = aux[0]
     check((width, height) == (600, 380), f"About window is {width}x{height}")
     program.click(60, 400)
-    time.sleep(1.0)
-    check(program.report()["clicks"] == 1, "the main window took a click while disabled")
     ctx.display.run(["wmctrl", "-i", "-c", aux[0][0]])
     wait_for(lambda: not ctx.display.titled(lambda t: t == "Sobre"), 5, "the About window to close")
     program.click(80, 420)
-    program.wait_report(lambda r: r["clicks"] == 2, 5, "a click once the main window is enabled again")
+    # The program hands the page its presses in order: once the press after the close has come, one
+    # taken while the window was disabled would be in the report before it.
+    # The first press, at (100, 400) of the screen, tells where the page lies.
+    first = program.report()["clickAt"][0]
+    x, y = 100 - first[0], 400 - first[1]
+    near = lambda at, px, py: abs(at[0] - (px - x)) <= 2 and abs(at[1] - (py - y)) <= 2
+    try:
+        report = program.wait_report(lambda r: any(near(at, 80, 420) for at in r["clickAt"]), 5,
+                                     "a click once the main window is enabled again")
+    except Failure as failure:
+        raise Failure(f"{failure}: the page's presses at {(program.report() or {}).get('clickAt')},"
+                      f" the page's origin at {(x, y)} of the screen") from None
+    check(not any(near(at, 60, 400) for at in report["clickAt"]) and report["clicks"] == 2,
+          f"the main window took a click while disabled: presses at {report['clickAt']}")
 
 
 def test_resizing_the_unmaximized_main_window_writes_window_state(ctx):
     program = ctx.start("resize")
     program.wait_report(lambda r: r["ready"], 20, "the page to be ready")
     state_file = os.path.join(program.config, "com.morvenda.girandel", "window-state.json")
-    time.sleep(0.5)
-    check(not os.path.exists(state_file), "window-state.json written while maximized")
     main = program.main_window()
+    wait_for(lambda: "MAXIMIZED_HORZ" in ctx.display.net_wm_state(main[0]), 10, "the main window to be maximized")
+    # The program takes its X events in order: once the page has had a press sent after the window
+    # was maximized, the program has had every size change the maximizing made.
+    program.click(100, 400)
+    program.wait_report(lambda r: r["clicks"] == 1, 10, "a click on the maximized main window")
+    check(not os.path.exists(state_file), "window-state.json written while maximized")
     ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
-    time.sleep(0.3)
+    wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 10,
+             "the main window to leave the maximized state")
     ctx.display.run(["xdotool", "windowsize", "--sync", main[0], "900", "650"])
 
     def written():
@@ -830,6 +892,7 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
     choose_menu_item("Tools", "Add planetary stage")
     wait_for(lambda: menu_entries("Tools", "Add planet"), 15, "the second stage")
     main = [w for w in ctx.display.titled(lambda t: "Girandel" in t) if w[3] > 900][0]
+    stages = ["Stage 1", "Stage 2"]
     for how, ask in (("the window's close button", lambda: ctx.display.run(["wmctrl", "-i", "-c", main[0]])),
                      ("File > Exit", lambda: choose_menu_item("File", "Exit"))):
         ask()
@@ -837,11 +900,20 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
         answer_native_question(ctx.display, question[0], "c")
         wait_for(lambda: not [w for w in ctx.display.windows() if w[0] == question[0]], 10,
                  "the question to close")
-        # The page hears the answer a moment after the dialog has gone.
-        time.sleep(1.0)
+        # The page hears the answer a moment after the dialog has gone, and before a menu item chosen
+        # after it: once the stage that item adds is listed, the page has taken the answer. A train
+        # that Cancel had replaced or a program that it had ended lists no such stage.
+        choose_menu_item("Tools", "Add planetary stage")
+        stages.append(f"Stage {len(stages) + 1}")
+        want = [(stage, True) for stage in stages]
+        try:
+            wait_for(lambda: program.process.poll() is not None or menu_entries("Tools", "Add planet") == want, 20,
+                     f"the stage added after Cancel on {how}")
+        except Failure:
+            pass
         check(program.process.poll() is None, f"the program ended after Cancel on {how}")
-        check(menu_entries("Tools", "Add planet") == [("Stage 1", True), ("Stage 2", True)],
-              f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}")
+        check(menu_entries("Tools", "Add planet") == want,
+              f"the train changed after Cancel on {how}: {menu_entries('Tools', 'Add planet')}, not {want}")
     # Don't Save lets the program end.
     choose_menu_item("File", "Exit")
     try:
@@ -913,8 +985,29 @@ def start_aux_app(ctx, name):
     wait_for(lambda: program.menu_part("main"), 10, "the native menu")
     # The splash closes and the main window takes the focus once the page has drawn.
     wait_for(lambda: len(ctx.display.titled(lambda t: t.endswith("Girandel"))) == 1, 20, "the splash to close")
-    time.sleep(3.0)
+    main = app_main_window(ctx)
+    wait_for(lambda: ctx.display.active_window() == int(main[0], 16), 20, "the main window to take the focus")
+    # Its menu bar is drawn with the labels the page sent: the tests take it as the enabled bar.
+    wait_still(ctx, lambda name: menu_bar_shot(ctx, main, name), "the main window's menu bar to be drawn")
     return program
+
+
+def wait_still(ctx, shoot, what, colours=3):
+    """Until two shots in a row (shoot(file name) answers the file) are the same picture, of at least
+    `colours` colours (text on a ground): what is drawn has stopped changing. A text caret's blink
+    (a line of a few dozen pixels) does not count as a change."""
+    names = ["still-a.png", "still-b.png"]
+    last = [None]
+
+    def still():
+        names.reverse()
+        shot = shoot(names[0])
+        many = int(subprocess.run(["identify", "-format", "%k", shot], capture_output=True, text=True,
+                                  timeout=20).stdout.strip() or 0) >= colours
+        same = last[0] is not None and not differs(last[0], shot, 50)
+        last[0] = shot
+        return many and same
+    wait_for(still, 30, what)
 
 
 def menu_text(program):
@@ -933,14 +1026,13 @@ Program.menu_part = lambda self, label: menu_part(self, label)
 
 def keys_to(ctx, window_id, *keys):
     if window_id is not None:
-        # Without --sync: a window the program keeps behind its auxiliary one may never report
-        # itself active.
-        ctx.display.run(["xdotool", "windowactivate", window_id], check_rc=False)
-        time.sleep(0.5)
+        # Not windowactivate --sync: a window the program keeps behind its auxiliary one never
+        # reports itself active; its auxiliary window is then.
+        ctx.display.activate(window_id)
+    # The X server hands the keys to the program in order, and the program its page: the next key
+    # needs no pause. A key that opens something the next keys need waits for it (open_from_menu).
     for key in keys:
         ctx.display.run(["xdotool", "key", "--clearmodifiers", key])
-        # A menu opened by its access key takes a moment to map and grab the keyboard.
-        time.sleep(1.0 if key.startswith("alt+") else 0.3)
 
 
 def wait_page_drawn(ctx, window):
@@ -953,16 +1045,26 @@ def wait_page_drawn(ctx, window):
         # A grey pixel may be written as gray(239) rather than srgb(239,239,239).
         return set(ctx.display.pixel(shot, 0, 0)) == {239}
     wait_for(drawn, 20, f"the {window[5]} page to be drawn")
-    time.sleep(0.5)
+
+    # The page takes clicks and keys once it has put up its controls and drawn them.
+    def controls():
+        page = next((w for w in accessible_children(program_accessible()) if w.name == window[5]), None)
+        return find_accessible(page, lambda n: n.getRoleName() in PAGE_CONTROLS, depth=40)
+    wait_for(controls, 20, f"the {window[5]} page's controls in the accessibility tree")
+    wait_still(ctx, lambda name: ctx.display.run(["import", "-window", window[0], os.path.join(ctx.out_dir, name)])
+               and os.path.join(ctx.out_dir, name), f"the {window[5]} page to stop changing")
+
+
+# What an auxiliary window's page puts up for the user to act on.
+PAGE_CONTROLS = {"push button", "link", "entry", "spin button", "combo box", "page tab", "radio button",
+                 "check box", "toggle button"}
 
 
 def click_page(ctx, window, px, py):
     """A click at (px, py) of the window's page."""
     x, y = client_origin(ctx, window[0])
-    ctx.display.run(["xdotool", "mousemove", str(x + px), str(y + py)])
-    time.sleep(0.2)
+    ctx.display.move_pointer(x + px, y + py)
     ctx.display.run(["xdotool", "click", "1"])
-    time.sleep(0.4)
 
 
 def click_page_until_it_changes(ctx, window, px, py, what):
@@ -1003,9 +1105,9 @@ def menu_bar_shot(ctx, main, name):
     return shot
 
 
-def differs(a, b):
+def differs(a, b, pixels=20):
     result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True, timeout=20)
-    return float(result.stderr.split()[0]) > 20
+    return float(result.stderr.split()[0]) > pixels
 
 
 AUX_MENU_KEYS = {
@@ -1027,15 +1129,26 @@ AUX_MENU_PATHS = {
 def open_from_menu(ctx, main, title):
     """Chooses the item by its access keys; a menu that missed the keys (a focus change at that
     moment) is closed and the keys are sent again, and last the item's accessible action is used."""
+    access, *rest = AUX_MENU_KEYS[title]
     for _ in range(3):
-        keys_to(ctx, main[0], *AUX_MENU_KEYS[title])
-        # Keys a menu missed leave no window: after a while they are sent again.
-        opened = poll(lambda: ctx.display.titled(lambda t: t == title), 10)
-        if opened:
-            return opened
+        keys_to(ctx, main[0], access)
+        # The menu takes the keys that follow once it has mapped and grabbed the keyboard.
+        if poll(lambda: menu_popup_shown(ctx), 10):
+            keys_to(ctx, None, *rest)
+            # Keys a menu missed leave no window: after a while they are sent again.
+            opened = poll(lambda: ctx.display.titled(lambda t: t == title), 10)
+            if opened:
+                return opened
         keys_to(ctx, main[0], "Escape", "Escape")
     choose_menu_item(*AUX_MENU_PATHS[title])
     return wait_for(lambda: ctx.display.titled(lambda t: t == title), 15, f"the {title} window")
+
+
+def menu_popup_shown(ctx):
+    """Whether one of the program's menus has popped up (GTK grabs the keyboard as it maps it)."""
+    found = ctx.display.run(["xdotool", "search", "--onlyvisible", "--class", "girandel"], check_rc=False).stdout
+    return any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in ctx.display.run(["xprop", "-id", w, "_NET_WM_WINDOW_TYPE"],
+                                                                   check_rc=False).stdout for w in found.split())
 
 
 AUX_SIZES = {"Preferências": (560, 405), "Exemplos": (460, 500), "Sobre": (600, 380)}
@@ -1063,13 +1176,17 @@ def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
         check(differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-disabled.png")),
               f"the main window's menu bar looks the same while {title} is open")
         keys_to(ctx, main[0], *keys)
+        # Nothing answers keys that do nothing: a second window would have opened within a second.
         time.sleep(1.0)
         check(len(ctx.display.titled(lambda t: t == title)) == 1, f"a second {title} window opened")
         ctx.display.run(["wmctrl", "-i", "-c", windows[0][0]])
         wait_for(lambda: not ctx.display.titled(lambda t: t == title), 5, f"the {title} window to close")
-        time.sleep(0.5)
-    check(not differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-again.png")),
-          "the main window's menu bar did not come back once the last window closed")
+        # The next menu keys need the main window enabled again (keys_to gives it the focus).
+        try:
+            wait_for(lambda: not differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-again.png")), 20,
+                     f"the main window's menu bar drawn enabled once {title} closed")
+        except Failure:
+            raise Failure(f"the main window's menu bar did not come back once {title} closed") from None
 
 
 def time_scale_slider():
@@ -1242,24 +1359,35 @@ def test_the_view_shows_the_whole_ring_first_and_after_its_panel_is_resized(ctx)
     (left, top, right, bottom), _ = shown_view(ctx, main[0], "first-view")
     x0, y0 = client_origin(ctx, main[0])
     x, y = x0 + (left + right) // 2, y0 + bottom + 5
-    # Three drags a second apart, each a size change of its own.
+    # Three drags, each a size change of its own: the next starts once the panel has taken the last.
+    panel_bottom = bottom
     for drag in range(3):
-        ctx.display.run(["xdotool", "mousemove", str(x), str(y - 55 * drag)])
-        time.sleep(0.3)
+        ctx.display.move_pointer(x, y - 55 * drag)
         ctx.display.run(["xdotool", "mousedown", "1"])
         for step in range(1, 6):
-            time.sleep(0.05)
-            ctx.display.run(["xdotool", "mousemove", str(x), str(y - 55 * drag - 11 * step)])
+            ctx.display.move_pointer(x, y - 55 * drag - 11 * step)
         ctx.display.run(["xdotool", "mouseup", "1"])
-        time.sleep(1.0)
-    ctx.display.run(["xdotool", "mousemove", str(x0 + 5), str(y0 + 5)])
+
+        def moved_up(above=panel_bottom):
+            box = shown_view(ctx, main[0], "first-view-resized")[0]
+            return box[3] if box and box[3] < above - 40 else None
+        panel_bottom = wait_for(moved_up, 20, f"drag {drag + 1} to make the view's panel shorter")
+    ctx.display.move_pointer(x0 + 5, y0 + 5)
 
     def shorter():
         view = shown_view(ctx, main[0], "first-view-resized")
         return view if view[0] and view[0][3] < bottom - 100 else None
     wait_for(shorter, 10, "the view to be 160 px shorter")
-    time.sleep(3)  # frames of the new size, drawn in software
-    ctx.note(check_ring_inside(shown_view(ctx, main[0], "first-view-resized"), "after dragging the splitter up"))
+    # The frames of the new size are drawn in software, some time after the panel took it: the view
+    # is read once two shots in a row show the same panel and the same rows drawn in it.
+    last = [None]
+
+    def settled():
+        view = shown_view(ctx, main[0], "first-view-resized")
+        seen, last[0] = last[0], (view[0], view[1][:1] + view[1][-1:])
+        return view if view[0] and view[1] and seen == last[0] else None
+    ctx.note(check_ring_inside(wait_for(settled, 30, "the view's frames of its new size"),
+                               "after dragging the splitter up"))
 
 
 def test_the_first_view_shows_the_whole_ring_on_a_screen_of_another_shape(ctx):
@@ -1382,11 +1510,25 @@ def test_stored_window_sizes_are_held_to_the_screen(ctx):
         ctx.display.run(["wmctrl", "-i", "-r", main[0], "-b", "remove,maximized_vert,maximized_horz"])
         wait_for(lambda: "MAXIMIZED" not in ctx.display.net_wm_state(main[0]), 5,
                  "the main window to leave the maximized state")
-        time.sleep(0.5)
+        wait_settled(program, "the main window to settle at its normal size")
         _, _, _, width, height, _ = program.main_window()
         check(320 <= width <= 1280 and 240 <= height <= 800,
               f"with {stored} the normal size is {width}x{height}, not within the 1280x800 screen")
         program.stop()
+
+
+def wait_settled(program, what):
+    """Until the main window's place and size are the same before and after a press on its page has
+    come through the program (which takes its X events in order), and the page is as wide as it."""
+    def settled():
+        before = program.main_window()[1:5]
+        x, y, width, height = before
+        clicks = program.report()["clicks"]
+        program.click(min(max(x + width // 2, 1), 1270), min(max(y + height // 2, 1), 790))
+        report = program.wait_report(lambda r: r["clicks"] > clicks, 10, "a click on the main window")
+        after = program.main_window()[1:5]
+        return before == after and report["width"] == after[2]
+    wait_for(settled, 30, what)
 
 
 def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
@@ -1402,10 +1544,8 @@ def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
     program.key("o")
     choosers = wait_for(lambda: [w for w in ctx.display.windows() if not w[5].startswith(PREFIX)],
                         10, "the open dialog")
-    time.sleep(1)  # the chooser takes keys once it has drawn its folder
-    ctx.display.run(["xdotool", "windowactivate", "--sync", choosers[0][0]], check_rc=False)
-    ctx.display.run(["xdotool", "key", "ctrl+l"])
-    ctx.display.run(["xdotool", "type", "--delay", "20", os.path.join(program.home, "pipe.girx")])
+    wait_chooser_folder(program.home)
+    type_file_name(ctx, choosers[0], os.path.join(program.home, "pipe.girx"), "ctrl+l")
     ctx.display.run(["xdotool", "key", "Return"])
     report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
                                  "the open dialog's answer for a FIFO")
@@ -1422,15 +1562,11 @@ def answer_save_dialog(ctx, path):
     chooser = wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] > 400], 30,
                        "the save dialog")[0]
     before = {w[0] for w in ctx.display.windows()}
-    time.sleep(1)  # the chooser takes keys once it has drawn its folder
-    keys_to(ctx, chooser[0], "ctrl+a")
-    ctx.display.run(["xdotool", "type", "--delay", "20", path])
-    keys_to(ctx, None, "Return")
-    # A name that matches a file first opens the completion list, which takes the first Return.
-    time.sleep(1.5)
-    windows = ctx.display.windows()
-    if [w for w in windows if w[0] == chooser[0]] and not [w for w in windows if w[0] not in before]:
-        keys_to(ctx, None, "Return")
+    wait_chooser_folder(os.path.dirname(path))
+    type_file_name(ctx, chooser, path)
+    # Saved through the button: a name that matches a file opens the completion list, which would
+    # take a Return.
+    wait_for(lambda: press_dialog_button("Save"), 20, "the save dialog's Save button to take its action")
 
     def answered():
         windows = ctx.display.windows()
@@ -1440,6 +1576,44 @@ def answer_save_dialog(ctx, path):
             keys_to(ctx, question[0], "alt+r")  # Replace
         return False
     wait_for(answered, 30, f"the save dialog to answer {path}")
+
+
+def program_dialogs():
+    return [w for w in accessible_children(program_accessible()) if w.getRoleName() in ("dialog", "file chooser")]
+
+
+def wait_chooser_folder(folder):
+    """Until the program's file dialog lists the folder: keys that reach it before are lost on a busy
+    machine, and an answer before names no file (it takes them once it has drawn its folder)."""
+    names = {n for n in os.listdir(folder) if not n.startswith(".")}
+    check(names, f"{folder} is empty: no entry tells that the dialog shows it")
+
+    def listed():
+        return any(find_accessible(d, lambda n: n.getRoleName() == "table cell" and n.name in names, depth=40)
+                   for d in program_dialogs())
+    wait_for(listed, 30, f"the file dialog to list {folder}")
+
+
+def type_file_name(ctx, chooser, typed, first_key="ctrl+a"):
+    """Types `typed` into the file dialog's name field (after first_key: ctrl+a selects what it holds,
+    ctrl+l opens the location field) until the field shows it: keys that reach the dialog before it
+    has drawn its folder are lost on a busy machine."""
+    def shown():
+        return any(find_accessible(d, lambda n: n.getRoleName() == "text"
+                                   and n.queryText().getText(0, -1) == typed, depth=40) for d in program_dialogs())
+
+    def typed_in():
+        keys_to(ctx, chooser[0], first_key, "ctrl+a")
+        ctx.display.run(["xdotool", "type", "--delay", "60", typed])
+        return poll(shown, 3)
+    wait_for(typed_in, 20, f"the file dialog's name field to show {typed!r}")
+
+
+def press_dialog_button(label):
+    """Presses the program's dialog button of that label through its accessible action."""
+    button = next((found for found in (find_accessible(d, lambda n: n.getRoleName() == "push button"
+                   and n.name == label, depth=40) for d in program_dialogs()) if found), None)
+    return button is not None and button.queryAction().doAction(0)
 
 
 def test_video_targets_that_are_no_regular_file_are_refused_and_quit_ends(ctx):

@@ -270,29 +270,6 @@ def replace_question():
     return None
 
 
-def type_file_name(ctx, chooser, typed):
-    """Types `typed` as the save dialog's file name until its name field shows it: keys that reach the
-    dialog before it has drawn its folder are lost on a busy machine."""
-    def shown():
-        dialogs = [w for w in h.accessible_children(h.program_accessible()) if w.getRoleName() in ("dialog", "file chooser")]
-        return any(h.find_accessible(d, lambda n: n.getRoleName() == "text"
-                                     and n.queryText().getText(0, -1) == typed, depth=40) for d in dialogs)
-
-    def typed_in():
-        h.keys_to(ctx, chooser[0], "ctrl+a")
-        ctx.display.run(["xdotool", "type", "--delay", "60", typed])
-        return h.poll(shown, 3)
-    h.wait_for(typed_in, 20, f"the save dialog's name field to show {typed!r}")
-
-
-def press_dialog_button(label):
-    """Presses the program's dialog button of that label through its accessible action."""
-    dialogs = [w for w in h.accessible_children(h.program_accessible()) if w.getRoleName() in ("dialog", "file chooser")]
-    button = next((found for found in (h.find_accessible(d, lambda n: n.getRoleName() == "push button"
-                   and n.name == label, depth=40) for d in dialogs) if found), None)
-    return button is not None and button.queryAction().doAction(0)
-
-
 def window_present(ctx, window_id):
     return any(w[0] == window_id for w in ctx.display.windows())
 
@@ -300,16 +277,25 @@ def window_present(ctx, window_id):
 def refuse_to_replace(ctx, chooser, typed, named):
     """Types `typed` as the file's name in the save dialog, saves, and answers the question about
     `named` with Cancel: the dialog stays, and is then cancelled itself."""
-    type_file_name(ctx, chooser, typed)
+    h.wait_chooser_folder(ctx.runs[-1].home)
+    h.type_file_name(ctx, chooser, typed)
     # Save through the button: a typed name that begins an existing file's opens the completion list,
     # which would take a Return.
-    h.wait_for(lambda: press_dialog_button("Save"), 20, "the save dialog's Save button to take its action")
+    h.wait_for(lambda: h.press_dialog_button("Save"), 20, "the save dialog's Save button to take its action")
     question = h.wait_for(replace_question, 20, f"the question before {named} is replaced")
     h.check(question == f"A file named “{named}” already exists.  Do you want to replace it?",
             f"the question reads {question!r}")
     h.keys_to(ctx, None, "Escape")
     h.wait_for(lambda: replace_question() is None, 10, "the question to close")
-    time.sleep(1.0)
+    # The dialog still takes keys after the question's answer (sent after it): Home takes its name
+    # field's caret to the start. A dialog that went with the question takes none.
+    def caret_home():
+        field = next((found for found in (h.find_accessible(d, lambda n: n.getRoleName() == "text"
+                      and n.queryText().getText(0, -1) == typed, depth=40) for d in h.program_dialogs()) if found), None)
+        return field is not None and field.queryText().caretOffset == 0
+    h.keys_to(ctx, chooser[0], "Home")
+    h.wait_for(lambda: caret_home() or not window_present(ctx, chooser[0]), 20,
+               "the save dialog's name field to take Home")
     h.check(window_present(ctx, chooser[0]), "the save dialog closed with the question")
     h.keys_to(ctx, chooser[0], "Escape")
     h.wait_for(lambda: not window_present(ctx, chooser[0]), 10, "the save dialog to close")
@@ -346,6 +332,7 @@ def test_save_dialogs_ask_before_replacing_a_file_named_without_its_extension(ct
     # Replace does replace: the answer is the one that counts.
     h.choose_menu_item("File", "Save As")
     chooser = save_dialog(ctx)
+    h.wait_chooser_folder(program.home)
     h.keys_to(ctx, chooser[0], "ctrl+a")
     ctx.display.run(["xdotool", "type", "--delay", "60", "proj"])
     h.keys_to(ctx, None, "Return")

@@ -8,7 +8,7 @@ const videoScenarioModule = () => import('/assets/video%20scenarios.js');
 const kind = typeof window.__GIRANDEL_AUX_KIND__ === 'string' ? window.__GIRANDEL_AUX_KIND__ : 'main';
 const report = {
   kind, hash: location.hash, origin: location.origin, bridge: !!shell, ready: false,
-  webgl: false, commands: {}, close: 0, menu: [], clicks: 0, keys: '', csp: [],
+  webgl: false, commands: {}, close: 0, menu: [], clicks: 0, clickAt: [], keys: '', csp: [], width: 0,
   popupBlocked: null, stayed: null, dialog: null,
 };
 
@@ -317,7 +317,21 @@ const start = async () => {
   document.body.appendChild(link);
   window.addEventListener('girandel-app-close-requested', () => { report.close += 1; publish(); });
   window.addEventListener('girandel-native-menu', (event) => { report.menu.push(event.detail.id); publish(); });
-  document.addEventListener('mousedown', () => { report.clicks += 1; publish(); });
+  // Where each press landed, in the page's pixels: a test tells its clicks apart by it.
+  document.addEventListener('mousedown', (event) => {
+    report.clicks += 1;
+    report.clickAt.push([event.clientX, event.clientY]);
+    publish();
+  });
+  // The page's width as it follows the window's, told once the command tour has been reported
+  // (a report in the middle of the tour or of a scenario would show a part of it).
+  let toured = false;
+  report.width = window.innerWidth;
+  window.addEventListener('resize', () => {
+    if (window.innerWidth === report.width) return;
+    report.width = window.innerWidth;
+    if (toured) publish();
+  });
   document.addEventListener('keydown', onKey);
   await call('set_window_title', { title: 'girandel-test:main' });
   const launch = await call('take_launch_open_file', {});
@@ -337,6 +351,7 @@ const start = async () => {
   await exercise();
   await probeSecurity();
   await publish();
+  toured = true;
 };
 
 start();
