@@ -15,9 +15,11 @@ const errors = async (page: Page) => page.getByTestId('result-error').allTextCon
 const optionDisabled = (page: Page, select: string, value: string) =>
   page.getByTestId(select).locator(`option[value="${value}"]`).evaluate((o) => (o as HTMLOptionElement).disabled);
 
+// Typed over the field's text, which is never empty meanwhile: an empty ring field left for the
+// typing delay (a loaded machine may take that long between two steps) removes the ring.
 async function typeInto(page: Page, testId: string, value: string) {
   const field = page.getByTestId(testId);
-  await field.fill('');
+  await field.selectText();
   await field.pressSequentially(value);
   await field.blur();
 }

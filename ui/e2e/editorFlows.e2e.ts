@@ -12,9 +12,11 @@ after(() => stopEnvironment(env));
 
 const open = (lang: 'en' | 'pt' = 'en') => openEditor(env.session, env.server.url, { storage: { lang } });
 
+// Typed over the field's text, which is never empty meanwhile: a count field left empty for the
+// typing delay (a loaded machine may take that long between two steps) commits the empty text.
 async function typeInto(page: Page, testId: string, value: string) {
   const field = page.getByTestId(testId);
-  await field.fill('');
+  await field.selectText();
   await field.pressSequentially(value);
 }
 

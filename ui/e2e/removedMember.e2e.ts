@@ -36,7 +36,9 @@ describe('removing the ring', () => {
         await ring.focus();
         await ring.selectText();
         await ring.press('Backspace');
-        await ring.press('Tab');
+        // To whatever has the focus: once the typing delay has passed (a loaded machine may take
+        // that long), the emptied field has already removed the ring and is gone.
+        await page.keyboard.press('Tab');
       }
       await page.getByTestId('restore-ring-1').waitFor();
       await waitForText(page.getByTestId('result-error'), 'Error: The kinematic system is underdetermined. Add 1 more known velocity or coupling.');

@@ -44,12 +44,14 @@ describe('stage forms', () => {
     await page.clock.resume();
     await waitForText(page.getByTestId('result-error'), /^Error: Planetary 1: /);
     assert.equal(await page.getByTestId('result-none').textContent(), 'No results');
-    await sun.fill('');
+    // From here the clock runs: each count is typed over the last, never leaving the field empty
+    // for the typing delay, which a loaded machine may take between two steps.
+    await sun.selectText();
     await sun.pressSequentially('40');
     await waitForText(speed(page, 'omega_b1'), '2.0 rpm');
     // An out-of-range count is held at the limits the form shows.
     assert.equal(await sun.getAttribute('aria-valuemax'), '400');
-    await sun.fill('');
+    await sun.selectText();
     await sun.pressSequentially('3');
     await sun.blur();
     await waitForText(sun, '6');
@@ -101,11 +103,11 @@ describe('stage forms', () => {
     await copies.focus();
     await copies.press('ArrowUp');
     await waitForText(copies, String(Math.min(4, max)));
-    await copies.fill('');
+    await copies.selectText();
     await copies.pressSequentially('99');
     await copies.blur();
     await waitForText(copies, String(max));
-    await copies.fill('');
+    await copies.selectText();
     await copies.pressSequentially('0');
     await copies.blur();
     await waitForText(copies, '1');
