@@ -265,7 +265,10 @@ class Program:
             args.append(launch)
         if prepare is not None:
             prepare(self)
-        # Bounded whatever the test does, so nothing can hang the run.
+        # Bounded whatever the test does, so nothing can hang the run. The bound only turns a hung
+        # program into a failure; on a loaded machine a test's waits may each take the common
+        # limit, so it is never shorter than two of them.
+        bound_s = max(bound_s, int(2 * WAIT_LIMIT_S))
         self.process = subprocess.Popen(["timeout", "-k", "5", str(bound_s), program, *args], cwd=self.home,
                                         env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -1840,12 +1843,14 @@ def test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_c
 
 
 def test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists_go(ctx):
-    program = ctx.start("byte-road-hostile", scenario="byteRoad", bound_s=300)
+    # Sending the hundred thousand lists took 175 s on a loaded 2-core machine, and longer under
+    # more load.
+    program = ctx.start("byte-road-hostile", scenario="byteRoad", bound_s=900)
     stop, peak, _ = program_rss_watch(program)
     try:
         report = program.wait_report(lambda r: r.get("byteRoadHostile", {}).get("later", {}).get("ok")
                                      or len(r.get("byteRoadHostile", {}).get("laterTries", [])) > 120,
-                                     240, "a later call to be taken after the unfinished lists")
+                                     600, "a later call to be taken after the unfinished lists")
     finally:
         stop()
     out = report["byteRoadHostile"]
