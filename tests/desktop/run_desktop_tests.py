@@ -1828,8 +1828,10 @@ def sha256_of(data):
 
 
 def test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_calls(ctx):
-    program = ctx.start("token-hooks", scenario="tokenHooks")
-    report = program.wait_report(lambda r: "tokenHooks" in r, 60, "the hooked calls' answers")["tokenHooks"]
+    # The hooks look through every value that passes them, the list's bytes among them: 20 s on a
+    # machine at load 13, and past two minutes on a loaded 2-core one.
+    program = ctx.start("token-hooks", scenario="tokenHooks", bound_s=900)
+    report = program.wait_report(lambda r: "tokenHooks" in r, 600, "the hooked calls' answers")["tokenHooks"]
     check(report["leaks"] == [], f"page script saw the token: {report['leaks'][:10]}")
     # The hooks were live: promises looked up `then` through Object.prototype.
     check(report["hits"].get("then", 0) > 0 and report["hits"].get("promiseThen", 0) > 0,
