@@ -80,8 +80,7 @@ class Display:
                  "openbox to manage the display")
 
     def run(self, args, check_rc=True):
-        # The common limit: a loaded machine has held a window list (wmctrl) past 20 s.
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=WAIT_LIMIT_S)
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
         if check_rc and result.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
         return result
