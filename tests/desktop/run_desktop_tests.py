@@ -462,8 +462,8 @@ def test_save_video_writes_a_playable_avi_and_webm(ctx):
                                                                    else None))(probe_video(path)),
                             150, f"{name} with 60 frames lasting 2 s")
         except Failure:
-            ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "video-recording.png")])
-            raise Failure(f"{name} read as {seen[-1] if seen else None}; windows {ctx.display.windows()}")
+            raise Failure(f"{name} read as {seen[-1] if seen else None}; "
+                          f"{recording_diagnosis(ctx, program, 'video-recording.png')}") from None
         check(done[0] == codec, f"{name} is {done[0]}, not {codec}")
         check(done[1] > 400 and done[2] > 200, f"{name} is {done[1]} x {done[2]}")
         decode = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"], capture_output=True,
@@ -516,14 +516,47 @@ def recording_cancel_button():
     return find_accessible(app, lambda n: n.getRoleName() == "push button" and n.name == "Cancel", depth=40)
 
 
+def dialog_labels():
+    """The texts of the program's open dialogs (an alert's message, a question)."""
+    labels = []
+
+    def gather(node, depth):
+        if depth < 0:
+            return
+        try:
+            if node.getRoleName() == "label" and node.name:
+                labels.append(node.name)
+        except Exception:  # noqa: BLE001 - a node that went away says nothing
+            return
+        for child in accessible_children(node):
+            gather(child, depth - 1)
+    for dialog in program_dialogs():
+        gather(dialog, 40)
+    return labels
+
+
+def recording_diagnosis(ctx, program, shot):
+    """What the desktop shows when a recording has not done what was asked: a screenshot in the
+    output folder, and the state a failure message needs to tell where the recording stood."""
+    ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, shot)], check_rc=False)
+    files = sorted((n, os.path.getsize(os.path.join(program.home, n))) for n in os.listdir(program.home)
+                   if n.startswith("Untitled"))
+    return (f"the program {'runs' if program.process.poll() is None else 'ended'}; recording badge "
+            f"{'shown' if recording_cancel_button() is not None else 'not shown'}; dialogs say {dialog_labels()}; "
+            f"files {files}; windows {ctx.display.windows()}")
+
+
 def test_cancel_during_a_recording_leaves_no_file(ctx):
     program = start_video_app(ctx, "video-cancel")
     # Long enough that the recording is still capturing when the test has found its Cancel button in
     # the page's accessibility tree, however busy the machine.
     ask_for_video(ctx, 300, "AVI")
     path = os.path.join(program.home, "Untitled.avi")
-    # The session has started when the user cancels.
-    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 4096, 60, "the recording to write frames")
+    # The session has started when the user cancels: the file holds its headers.
+    try:
+        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 4096, 60, "the recording to start its file")
+    except Failure as failure:
+        raise Failure(f"{failure}; {recording_diagnosis(ctx, program, 'video-cancel.png')}") from None
     try:
         button = wait_for(recording_cancel_button, 20, "the recording's Cancel button")
     except Failure:
