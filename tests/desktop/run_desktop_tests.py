@@ -331,6 +331,9 @@ def start_video_app(ctx, name):
     program = ctx.start_app(name, registry_lang="1033", extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"},
                             bound_s=420)
     wait_app_ready(program)
+    # The 3D view comes after the main window, and a recording asked for before it is drawn is
+    # refused ("Render canvas is not ready."): a user records the train they see.
+    first_drawn_view(ctx, app_main_window(ctx), f"{name}-view")
     return program
 
 
