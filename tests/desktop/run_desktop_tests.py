@@ -1106,28 +1106,33 @@ def click_page(ctx, window, px, py):
     ctx.display.run(["xdotool", "click", "1"])
 
 
-def click_page_until_it_changes(ctx, window, px, py, what):
-    """Clicks (px, py) of the window's page until the page shows a change there: a click that
-    arrives while a busy window is still drawing is lost, and clicking a tab or a choice again is
-    harmless."""
-    shot = os.path.join(ctx.out_dir, "click-before.png")
-    ctx.display.run(["import", "-window", window[0], shot])
-    after = os.path.join(ctx.out_dir, "click-after.png")
-
-    def changed():
-        ctx.display.run(["import", "-window", window[0], after])
-        return differs(shot, after)
-
+def click_page_until(ctx, window, px, py, done, what):
+    """Clicks (px, py) of the window's page until done() holds: a click that arrives while a busy
+    window is still drawing is lost, and clicking a tab or a choice again is harmless."""
     def clicked():
         click_page(ctx, window, px, py)
-        return poll(changed, 5)
+        return poll(done, 5)
     wait_for(clicked, 60, what)
 
 
+def page_control_state(window, role, name, state):
+    """Whether the control of the window's page with that role and name is in that state (an
+    accessibility state such as "STATE_CHECKED"), as the page itself reports it."""
+    frame = next((w for w in accessible_children(program_accessible()) if w.name == window[5]), None)
+    control = find_accessible(frame, lambda n: n.getRoleName() == role and n.name == name, depth=40)
+    try:
+        return control is not None and control.getState().contains(getattr(atspi(), state))
+    except Exception:  # noqa: BLE001 - a control that went away is in no state
+        return False
+
+
 def choose_english_in_preferences(ctx, prefs):
-    """The window's layout is fixed: the language tab, its first choice (English), then Ok."""
-    click_page_until_it_changes(ctx, prefs, 262, 24, "the preferences' language tab")
-    click_page_until_it_changes(ctx, prefs, 38, 77, "English chosen on the language tab")
+    """The window's layout is fixed: the language tab, its first choice (English), then Ok. Each
+    click counts once the page shows its effect: the pointer's hover alone changes the picture."""
+    click_page_until(ctx, prefs, 262, 24, lambda: page_control_state(prefs, "page tab", "Idiomas", "STATE_SELECTED"),
+                     "the preferences' language tab")
+    click_page_until(ctx, prefs, 38, 77, lambda: page_control_state(prefs, "radio button", "English", "STATE_CHECKED"),
+                     "English chosen on the language tab")
     click_page(ctx, prefs, 311, 379)
 
 
