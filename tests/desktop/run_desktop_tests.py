@@ -1015,11 +1015,24 @@ def app_main_window(ctx):
     return found[0] if found else None
 
 
+def wait_app_main_window(ctx, program, what):
+    """The program's main window once shown; a program that never shows it is named with what it
+    left: whether it still runs, the windows up, and the end of its output."""
+    try:
+        return wait_for(lambda: app_main_window(ctx), 40, what)
+    except Failure as failure:
+        program.log.flush()
+        with open(program.log.name, errors="replace") as f:
+            said = [line.strip() for line in f if line.strip() and "CRITICAL" not in line and "WARNING" not in line]
+        raise Failure(f"{failure}; the program {'runs' if program.process.poll() is None else f'ended ({program.process.poll()})'}"
+                      f"; windows {ctx.display.windows()}; its last output {said[-5:]}") from None
+
+
 def start_aux_app(ctx, name):
     # Xvfb has no GL: WebKit's compositing mode then leaves the windows of the real page
     # unpainted after their first frame, so the program draws without it here.
     program = ctx.start_app(name, extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}, bound_s=150)
-    wait_for(lambda: app_main_window(ctx), 40, "the program's main window with the editor")
+    wait_app_main_window(ctx, program, "the program's main window with the editor")
     # The page sends its language and stage list once it has mounted; the menu follows.
     wait_for(lambda: program.menu_part("main"), 10, "the native menu")
     # The splash closes and the main window takes the focus once the page has drawn.
@@ -1274,7 +1287,7 @@ def test_the_about_mail_link_opens_the_mail_program_with_the_address_only(ctx):
         return program
     program = ctx.start_app("about-mail", arrange=with_a_mail_program,
                             extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}, bound_s=150)
-    wait_for(lambda: app_main_window(ctx), 40, "the program's main window with the editor")
+    wait_app_main_window(ctx, program, "the program's main window with the editor")
     wait_for(lambda: program.menu_part("main"), 10, "the native menu")
     about = open_from_menu(ctx, app_main_window(ctx), "Sobre")
     wait_page_drawn(ctx, about[0])
