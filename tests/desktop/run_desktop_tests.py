@@ -533,9 +533,17 @@ def dialog_labels():
             return
         for child in accessible_children(node):
             gather(child, depth - 1)
-    for dialog in program_dialogs():
-        gather(dialog, 40)
+    # A message the page alerts comes as an alert, not a dialog.
+    for window in accessible_children(program_accessible()):
+        if window.getRoleName() in ("alert", "dialog", "file chooser"):
+            gather(window, 40)
     return labels
+
+
+def program_state(program):
+    """The program's state for a failure message: it runs, or it ended with its status."""
+    status = program.process.poll()
+    return "runs" if status is None else f"ended ({status})"
 
 
 def recording_diagnosis(ctx, program, shot):
@@ -544,7 +552,7 @@ def recording_diagnosis(ctx, program, shot):
     ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, shot)], check_rc=False)
     files = sorted((n, os.path.getsize(os.path.join(program.home, n))) for n in os.listdir(program.home)
                    if n.startswith("Untitled"))
-    return (f"the program {'runs' if program.process.poll() is None else 'ended'}; recording badge "
+    return (f"the program {program_state(program)}; recording badge "
             f"{'shown' if recording_cancel_button() is not None else 'not shown'}; dialogs say {dialog_labels()}; "
             f"files {files}; windows {ctx.display.windows()}")
 
@@ -1024,8 +1032,8 @@ def wait_app_main_window(ctx, program, what):
         program.log.flush()
         with open(program.log.name, errors="replace") as f:
             said = [line.strip() for line in f if line.strip() and "CRITICAL" not in line and "WARNING" not in line]
-        raise Failure(f"{failure}; the program {'runs' if program.process.poll() is None else f'ended ({program.process.poll()})'}"
-                      f"; windows {ctx.display.windows()}; its last output {said[-5:]}") from None
+        raise Failure(f"{failure}; the program {program_state(program)}; windows {ctx.display.windows()}; "
+                      f"its last output {said[-5:]}") from None
 
 
 def start_aux_app(ctx, name):
