@@ -42,4 +42,27 @@ Result<std::vector<ArgValue>> read_args(const Json& args, std::string_view comma
 Result<std::vector<ArgValue>> take_args(Json& args, std::string_view command,
                                         const std::vector<ArgRule>& rules);
 
+// The readers of an argument read by the rules above: the kind is the rule's, so the value holds it.
+
+inline const std::string& text_arg(const std::vector<ArgValue>& v, size_t i) {
+  return std::get<std::string>(v[i]);
+}
+inline uint32_t u32_arg(const std::vector<ArgValue>& v, size_t i) { return std::get<uint32_t>(v[i]); }
+inline uint64_t u64_arg(const std::vector<ArgValue>& v, size_t i) { return std::get<uint64_t>(v[i]); }
+
+// The optional kinds: nothing when the member was absent.
+inline std::optional<std::string> optional_text_arg(const std::vector<ArgValue>& v, size_t i) {
+  if (const auto* s = std::get_if<std::string>(&v[i])) return *s;
+  return std::nullopt;
+}
+inline std::optional<uint64_t> optional_u64_arg(const std::vector<ArgValue>& v, size_t i) {
+  if (const auto* n = std::get_if<uint64_t>(&v[i])) return *n;
+  return std::nullopt;
+}
+inline std::optional<std::vector<std::string>> optional_list_arg(const std::vector<ArgValue>& v,
+                                                                 size_t i) {
+  if (const auto* l = std::get_if<std::vector<std::string>>(&v[i])) return *l;
+  return std::nullopt;
+}
+
 }  // namespace girandel::app

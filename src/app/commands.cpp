@@ -12,10 +12,6 @@ namespace girandel::app {
 
 namespace {
 
-const std::string& text_arg(const std::vector<ArgValue>& v, size_t i) {
-  return std::get<std::string>(v[i]);
-}
-
 Result<Json> quit_app(CommandContext& c, const std::vector<ArgValue>&) {
   // A poisoned lock only skips the flag; the process still ends.
   c.states.app_close.update([](AppClose& s) { s.close_allowed = true; });

@@ -12,21 +12,6 @@ namespace {
 using platform::FileDialogRequest;
 using platform::FileFilter;
 
-const std::string& text_arg(const std::vector<ArgValue>& v, size_t i) {
-  return std::get<std::string>(v[i]);
-}
-
-std::optional<std::string> optional_text_arg(const std::vector<ArgValue>& v, size_t i) {
-  if (const auto* s = std::get_if<std::string>(&v[i])) return *s;
-  return std::nullopt;
-}
-
-std::optional<std::vector<std::string>> optional_list_arg(const std::vector<ArgValue>& v,
-                                                          size_t i) {
-  if (const auto* l = std::get_if<std::vector<std::string>>(&v[i])) return *l;
-  return std::nullopt;
-}
-
 std::optional<std::string> dialog_owner(platform::Shell& shell) {
   if (shell.window_exists("main")) return std::string("main");
   return std::nullopt;

@@ -13,16 +13,10 @@ using app::ArgValue;
 using app::AsyncCall;
 using app::CommandContext;
 using app::Json;
-
-const std::string& text_arg(const std::vector<ArgValue>& v, size_t i) {
-  return std::get<std::string>(v[i]);
-}
-uint32_t u32_arg(const std::vector<ArgValue>& v, size_t i) { return std::get<uint32_t>(v[i]); }
-uint64_t u64_arg(const std::vector<ArgValue>& v, size_t i) { return std::get<uint64_t>(v[i]); }
-std::optional<uint64_t> optional_u64_arg(const std::vector<ArgValue>& v, size_t i) {
-  if (const auto* n = std::get_if<uint64_t>(&v[i])) return *n;
-  return std::nullopt;
-}
+using app::optional_u64_arg;
+using app::text_arg;
+using app::u32_arg;
+using app::u64_arg;
 
 Result<Json> as_true(Status status) {
   if (!status) return Error{status.error()};

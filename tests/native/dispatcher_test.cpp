@@ -7,12 +7,12 @@
 namespace girandel::app {
 namespace {
 
-struct Harness {
+struct DispatcherHarness {
   platform::fake::FakePlatform fake;
   platform::Platform platform = fake.platform();
   AppStates states;
   Dispatcher dispatcher{platform, states};
-  Harness() { fake.shell.add_window("main", {}); }
+  DispatcherHarness() { fake.shell.add_window("main", {}); }
 
   // One call from the main page; fails the test unless exactly one answer came.
   Answer call(const std::string& name, const Json& args = Json::object(),
@@ -41,7 +41,7 @@ struct Harness {
 };
 
 TEST(Dispatcher, NamesAreMatchedExactlyAndUnknownOnesAnswerNotFound) {
-  Harness h;
+  DispatcherHarness h;
   for (const char* name : {"Quit_app", "quit_app ", "nope"}) {
     const Answer a = h.call(name);
     EXPECT_FALSE(a.ok);
@@ -51,7 +51,7 @@ TEST(Dispatcher, NamesAreMatchedExactlyAndUnknownOnesAnswerNotFound) {
 }
 
 TEST(Dispatcher, AMissingOrMistypedArgumentRefusesTheCallBeforeTheBodyRuns) {
-  Harness h;
+  DispatcherHarness h;
   Answer a = h.call("set_window_title", Json::object());
   EXPECT_EQ(a.error,
             "invalid args `title` for command `set_window_title`: command set_window_title "
@@ -93,7 +93,7 @@ TEST(Dispatcher, ArgumentTextThatCannotBeReadIsDescribedAsSuch) {
            Case{"nope", "not json", "Command nope not found"},
            Case{"get_app_version", " {} ", ""},
        }) {
-    Harness h;
+    DispatcherHarness h;
     const Answer a = h.call_text(c.name, c.text);
     if (c.error.empty()) {
       EXPECT_TRUE(a.ok) << c.text << ": " << a.error;
@@ -104,7 +104,7 @@ TEST(Dispatcher, ArgumentTextThatCannotBeReadIsDescribedAsSuch) {
     EXPECT_EQ(h.fake.shell.window("main")->title, "") << c.text;
   }
   // A command without arguments does not run on text that is not JSON.
-  Harness h;
+  DispatcherHarness h;
   EXPECT_FALSE(h.call_text("quit_app", "{").ok);
   EXPECT_TRUE(h.fake.loop.exit_requests.empty());
 }
@@ -123,14 +123,14 @@ TEST(Dispatcher, TitlesAreCutTo4096CharactersNeverInsideOne) {
                         Case{std::string(4097, 'x'), std::string(4096, 'x')},
                         Case{"a" + e_4096, "a" + e_4096.substr(0, 4095 * 2)},
                         Case{huge, e_4096}}) {
-    Harness h;
+    DispatcherHarness h;
     ASSERT_TRUE(h.call("set_window_title", Json{{"title", c.title}}).ok);
     EXPECT_EQ(h.fake.shell.window("main")->title, c.shown) << c.title.size() << " bytes";
   }
 }
 
 TEST(Dispatcher, ExtraMembersAreIgnoredAndEmptyTitlesAreKept) {
-  Harness h;
+  DispatcherHarness h;
   h.fake.shell.add_window("about", {});
   Answer a = h.call("set_window_title", Json{{"title", "  X "}, {"window", "about"}},
                     {"about", "girandel://localhost/index.html#popup=about"});
@@ -141,7 +141,7 @@ TEST(Dispatcher, ExtraMembersAreIgnoredAndEmptyTitlesAreKept) {
 }
 
 TEST(Dispatcher, RefusesPagesOutsideTheAppSchemeOrOurWindows) {
-  Harness h;
+  DispatcherHarness h;
   for (const Caller& caller : {Caller{"main", "https://example.org/"},
                                Caller{"main", "girandel://localhostevil/x"},
                                Caller{"ghost", "girandel://localhost/index.html"}}) {
@@ -152,7 +152,7 @@ TEST(Dispatcher, RefusesPagesOutsideTheAppSchemeOrOurWindows) {
 }
 
 TEST(Dispatcher, QuitAppEndsTheProcessEvenWithAPoisonedCloseState) {
-  Harness h;
+  DispatcherHarness h;
   EXPECT_THROW(h.states.app_close.update([](AppClose&) { throw std::runtime_error("x"); }),
                std::runtime_error);
   const Answer a = h.call("quit_app");
@@ -162,7 +162,7 @@ TEST(Dispatcher, QuitAppEndsTheProcessEvenWithAPoisonedCloseState) {
 }
 
 TEST(Dispatcher, FrontendReadyShowsTheMainWindowAndClosesTheSplash) {
-  Harness h;
+  DispatcherHarness h;
   h.fake.shell.add_window("splash", {});
   h.fake.shell.fail("show main");
   EXPECT_EQ(h.call("frontend_ready").value, true);
@@ -180,7 +180,7 @@ TEST(Dispatcher, EveryCommandOfTheTableIsFound) {
         "save_binary_file_to_path", "pick_binary_file_save_path_dialog",
         "open_text_file_dialog", "take_launch_open_file", "set_native_menu_language",
         "set_native_menu_stage_ids", "open_aux_window", "resize_current_window"}) {
-    Harness h;
+    DispatcherHarness h;
     // Bodies that need arguments are refused by argument reading, which names the command.
     const Answer a = h.call(name, Json{{"title", "t"}});
     h.fake.settle();

@@ -16,8 +16,10 @@
 namespace girandel::video {
 namespace {
 
+using testing::read_all;
 using testing::reference_fix_up;
 using testing::TempDir;
+using testing::write_all;
 
 // Little builders for RIFF trees.
 std::string le32(uint32_t v) {
@@ -45,13 +47,6 @@ std::string standard_file() {
               chunk("JUNK", filled(7, 'j')) + movi(5) + chunk("idx1", filled(16, 'i')));
 }
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void write_all(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 // The fix-up of the file at `path`, through a descriptor as the session hands it over.
 Status fix_up_file(const std::string& path, uint32_t frames, uint64_t duration_ms) {
   platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));

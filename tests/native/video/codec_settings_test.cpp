@@ -13,8 +13,8 @@ namespace {
 
 using app::Json;
 using app::testing::Harness;
+using testing::bytes;
 
-std::vector<uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST(CodecList, ListsWhatIsInstalledMicrosoftVideoFirstAndNeverNothing) {
   struct Case {

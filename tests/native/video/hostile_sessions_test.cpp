@@ -25,15 +25,10 @@ namespace girandel::video {
 namespace {
 
 using testing::jpeg_frame;
+using testing::read_all;
 using testing::TempDir;
+using testing::write_all;
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void write_all(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct RealSessions {
   platform::ffmpeg::FfmpegVideoForWindows vfw;

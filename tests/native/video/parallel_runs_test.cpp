@@ -29,12 +29,9 @@ using platform::AviHandle;
 using platform::HResult;
 using platform::kAviOk;
 using testing::ffprobe;
+using testing::read_all;
 using testing::TempDir;
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Sample `position` of a turning scene: a still, finely patterned background (so blocks are
 // skipped, found again and coded in every mode) with a bar that moves, and now and then a

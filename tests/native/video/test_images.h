@@ -1,9 +1,11 @@
 #pragma once
 
-// Small pictures for the video tests, encoded the way the page sends them.
+// Small pictures for the video tests, encoded the way the page sends them, and the files they are
+// written to.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,5 +45,11 @@ class TempDir {
  private:
   std::string dir_;
 };
+
+// A whole file's bytes (empty when it cannot be read), and a file written whole.
+std::string read_all(const std::string& path);
+void write_all(const std::string& path, const std::string& bytes);
+// The bytes of a text.
+inline std::vector<uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 }  // namespace girandel::video::testing

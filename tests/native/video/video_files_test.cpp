@@ -21,12 +21,9 @@ namespace {
 
 using testing::ffprobe;
 using testing::jpeg_frame;
+using testing::read_all;
 using testing::TempDir;
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 double number(const nlohmann::json& value) {
   return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();

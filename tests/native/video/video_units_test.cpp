@@ -12,7 +12,7 @@
 namespace girandel::video {
 namespace {
 
-std::vector<uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+using testing::bytes;
 
 TEST(StrictBase64, AcceptsOnlyTheStandardAlphabetWithCanonicalPadding) {
   struct Case {
