@@ -6,6 +6,7 @@ import contextlib
 import os
 import queue
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -59,7 +60,38 @@ def program_run(display, program, bound_s, prefix):
         spy.terminate()
         process.terminate()
         process.wait(10)
+        end_process_group(process.pid)
         shutil.rmtree(home, ignore_errors=True)
+
+
+def end_process_group(group, bound_s=10):
+    """Ends what is left of a run's process group (timeout leads a group of its own, and the page
+    and network processes are in it) and waits until none of it runs: a page process outlives its
+    program by a second or more, drawing the turning train, and would load the next run's start."""
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(group, signal.SIGTERM)
+    deadline = time.monotonic() + bound_s
+    while group_members_running(group):
+        if time.monotonic() > deadline:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(group, signal.SIGKILL)
+            return
+        time.sleep(0.02)
+
+
+def group_members_running(group):
+    """Whether a process of the group is alive and not yet a zombie."""
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == group and fields[0] != "Z":
+            return True
+    return False
 
 
 def is_baseline_window(window):
