@@ -14,7 +14,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
-from run_desktop_tests import Display  # noqa: E402
+from run_desktop_tests import Display, process_stats  # noqa: E402
 
 
 def client_list_spy(display):
@@ -81,17 +81,7 @@ def end_process_group(group, bound_s=10):
 
 def group_members_running(group):
     """Whether a process of the group is alive and not yet a zombie."""
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[2]) == group and fields[0] != "Z":
-            return True
-    return False
+    return any(int(fields[2]) == group and fields[0] != "Z" for _, fields in process_stats())
 
 
 def is_baseline_window(window):

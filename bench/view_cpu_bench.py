@@ -24,24 +24,15 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "desktop"))
-from run_desktop_tests import Display, wait_for  # noqa: E402
+from run_desktop_tests import Display, process_stats, wait_for  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def children_of():
     found = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The name may hold spaces; the fields after it are plain.
-        fields = stat[stat.rindex(")") + 2:].split()
-        found.setdefault(int(fields[1]), []).append(int(entry))
+    for entry, fields in process_stats():
+        found.setdefault(int(fields[1]), []).append(entry)
     return found
 
 

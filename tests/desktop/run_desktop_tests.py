@@ -179,6 +179,21 @@ class Display:
 WAIT_LIMIT_S = float(os.environ.get("GIRANDEL_DESKTOP_WAIT_S") or 120)
 
 
+def process_stats():
+    """Every process's pid with the fields of its /proc stat after its name: state, parent,
+    group and so on."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The name may hold spaces and parentheses; the fields after it are plain.
+        yield int(entry), stat.rsplit(")", 1)[1].split()
+
+
 def poll(predicate, seconds):
     """The predicate's first true answer within `seconds`, else None: for a step that is tried again."""
     deadline = time.time() + seconds

@@ -44,17 +44,7 @@ LIGHT_INK = (0xEE, 0xF3, 0xF9)   # the name on a dark desktop
 
 def children(pid):
     """The pids whose parent is pid, oldest first."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append((int(fields[19]), int(entry)))
+    found = [(int(fields[19]), entry) for entry, fields in h.process_stats() if int(fields[1]) == pid]
     return [p for _, p in sorted(found)]
 
 
