@@ -1943,12 +1943,12 @@ def test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists
     check(out["overlap"] in ({"ok": False, "error": "A part of a byte list came twice or overlaps another"},
                              {"ok": False, "error": "The parts of a byte list do not agree"}),
           f"overlapping parts answered {out['overlap']}")
-    for name in ("overlap.bin", "blob.bin", "never.bin"):
+    for name in ("overlap.bin", "blob.bin", "never.bin", "held.bin"):
         check(program.file(name) is None, f"{name} was written")
     # The unfinished lists held the road only until they stalled.
+    check(out["whileHeld"] == "Too many byte lists are on their way",
+          f"a call right behind a hundred unfinished lists answered {out['whileHeld']}")
     check(out["later"] == {"ok": True, "value": True}, f"the later call answered {out['laterTries'][-3:]}")
-    check(out["laterTries"][0] == "Too many byte lists are on their way",
-          f"the first later call, while the lists were held, answered {out['laterTries'][0]}")
     data = program.file("later.bin")
     check(data is not None and len(data) == out["size"] and sha256_of(data) == out["sha256"],
           "later.bin does not hold the page's bytes")

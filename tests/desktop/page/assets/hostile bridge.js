@@ -197,13 +197,23 @@ export const bridgeScenarios = ({ call, report, publish }) => ({
     out.overlap = await call('save_binary_file_to_path', { path: 'overlap.bin', bytes: overlapping });
     await publish();
 
-    // A hundred thousand lists that never end: each sends a first part of one byte (its
-    // species again) and never its last, for Promise.all waits on a Promise.resolve of the
-    // page's that never settles.
+    // Lists that never end: each sends a first part of one byte (its species again) and never
+    // its last, for Promise.all waits on a Promise.resolve of the page's that never settles.
     const unfinished = new Uint8Array(partSize + 1);
     unfinished.constructor = {
       [Symbol.species]: function (buffer, byteOffset) { return new Uint8Array(buffer, byteOffset, 1); },
     };
+    // A hundred of them on an empty road, and a call of the page's own right behind them: the
+    // program reads the requests in the order they were sent, so it holds as many as it takes,
+    // all just arrived, and refuses the call.
+    for (let i = 0; i < 100; i += 1) sendUnfinished(call, 'never.bin', unfinished);
+    const whileHeld = await call('save_binary_file_to_path', { path: 'held.bin', bytes: new Uint8Array(10) });
+    out.whileHeld = whileHeld.ok ? 'ok' : whileHeld.error;
+    await publish();
+
+    // A hundred thousand more. The program lets a list go once its last part is 30 s old, and
+    // then takes the next that comes, so the lists it holds at the end of the flood arrived at
+    // any time over its last 30 s.
     const started = performance.now();
     for (let i = 0; i < 100000; i += 1) {
       sendUnfinished(call, 'never.bin', unfinished);
@@ -211,12 +221,7 @@ export const bridgeScenarios = ({ call, report, publish }) => ({
     }
     out.floodSentMs = Math.round(performance.now() - started);
     await publish();
-    // The program holds a list until its last part is 30 s old. A slow machine takes longer than
-    // that over the flood, and those it held may have stalled just before the call below: a few
-    // more lists, right before that call, fill the road again whatever the machine's pace.
-    for (let i = 0; i < 100; i += 1) sendUnfinished(call, 'never.bin', unfinished);
-    // A call of the page's own afterwards: refused while the unfinished lists are held, and
-    // taken once they have stalled and been let go.
+    // A call of the page's own afterwards: taken once the lists have stalled and been let go.
     await callUntilTaken(call, publish, out, started);
   },
 
