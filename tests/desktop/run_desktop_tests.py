@@ -252,6 +252,7 @@ class Program:
     def __init__(self, display, program, out_dir, name, registry_lang=None, fake_browser=False,
                  scenario=None, prepare=None, extra_args=(), arrange=None, extra_env=None, bound_s=90):
         self.display = display
+        self.name = name
         self.home = tempfile.mkdtemp(prefix=f"girandel-desktop-{name}-")
         self.config = os.path.join(self.home, "config")
         os.makedirs(os.path.join(self.config, "girandel"))
@@ -269,7 +270,8 @@ class Program:
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8", **(extra_env or {}))
-        self.log = open(os.path.join(out_dir, f"{name}.log"), "w")
+        self.log_path = os.path.join(out_dir, f"{name}.log")
+        self.log = open(self.log_path, "w")
         args = list(extra_args)
         if scenario is not None:
             # The test page runs the scenario named in its launch file.
@@ -324,6 +326,18 @@ class Program:
     def file(self, name):
         path = os.path.join(self.home, name)
         return open(path, "rb").read() if os.path.exists(path) else None
+
+    def failed_end(self):
+        """How the program ended, when it ended by a failure of its own (a crash, its bound), else None."""
+        status = self.process.poll()
+        if status in (None, 0):
+            return None
+        self.log.flush()
+        with open(self.log_path, errors="replace") as f:
+            last = [line.strip() for line in f if line.strip()][-3:]
+        how = ("it outlived its bound" if status == 124 else f"signal {-status}" if status < 0
+               else f"status {status}")
+        return f"the program of {self.name} had ended ({how}); its output ends: {' | '.join(last)}"
 
     def stop(self):
         if self.process.poll() is None:
@@ -2122,6 +2136,10 @@ def main():
             except Exception as error:  # noqa: BLE001 - every failure is reported, then the next test runs
                 failed += 1
                 print(f"FAIL {name}: {test.__name__}: {error}")
+                # A window that went away is often the program that went: say so, with its last words.
+                for run in ctx.runs:
+                    if run.failed_end():
+                        print(f"     {run.failed_end()}")
                 if not isinstance(error, Failure):
                     traceback.print_exc()
             finally:
