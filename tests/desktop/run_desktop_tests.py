@@ -43,9 +43,10 @@ class Display:
 
     def __init__(self, out_dir, screen="1280x800"):
         read_fd, write_fd = os.pipe()
+        xvfb_log = tempfile.NamedTemporaryFile(prefix="xvfb-", suffix=".log", dir=out_dir, delete=False)
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=xvfb_log)
         os.close(write_fd)
         number = b""
         deadline = time.time() + 15
@@ -74,10 +75,18 @@ class Display:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ["XDG_RUNTIME_DIR"] = self.runtime
         os.environ["DISPLAY"] = self.name
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=open(os.path.join(out_dir, "openbox.log"), "w"))
-        wait_for(lambda: self.run(["wmctrl", "-m"], check_rc=False).returncode == 0, 10,
-                 "openbox to manage the display")
+        # Each display its own logs: a test that starts a second display keeps the first one's.
+        os.rename(xvfb_log.name, os.path.join(out_dir, f"xvfb{self.name}.log"))
+        wm_log = os.path.join(out_dir, f"openbox{self.name}.log")
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=open(wm_log, "w"))
+
+        def managed():
+            for process, name in ((self.xvfb, "Xvfb"), (self.wm, "openbox")):
+                if process.poll() is not None:
+                    raise Failure(f"{name} on {self.name} ended with status {process.returncode} before openbox"
+                                  f" managed the display; see xvfb{self.name}.log and openbox{self.name}.log")
+            return self.run(["wmctrl", "-m"], check_rc=False).returncode == 0
+        wait_for(managed, 10, f"openbox to manage the display {self.name}")
 
     def run(self, args, check_rc=True):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
