@@ -11,6 +11,8 @@ tests of the frame (the native menu, the close question, the launch file, the us
 With --harnesses N, N harnesses run at once, each on a display of its own, taking the tests in turn.
 """
 
+import contextlib
+import fcntl
 import hashlib
 import json
 import os
@@ -38,16 +40,22 @@ def check(condition, message):
         raise Failure(message)
 
 
-class Display:
-    """Xvfb on a free display number with openbox on it; both stop with the harness."""
+# Xvfb takes the first display number whose socket is free, without a lock file, and two started in
+# the same instant (the harnesses of runs side by side) can both take the same number: the second
+# one's openbox then finds a window manager there and ends. The starts are taken one at a time.
+XVFB_START_LOCK = os.path.join(tempfile.gettempdir(), "girandel-desktop-xvfb-start.lock")
 
-    def __init__(self, out_dir, screen="1280x800"):
+
+def start_xvfb(screen, log):
+    """Xvfb on a free display: (the process, the display's name such as ":3")."""
+    with open(XVFB_START_LOCK, "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
         read_fd, write_fd = os.pipe()
-        xvfb_log = tempfile.NamedTemporaryFile(prefix="xvfb-", suffix=".log", dir=out_dir, delete=False)
-        self.xvfb = subprocess.Popen(
+        xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=xvfb_log)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_fd)
+        # Xvfb writes the number once it listens on the display's sockets.
         number = b""
         deadline = time.time() + 15
         while not number.endswith(b"\n") and time.time() < deadline:
@@ -56,8 +64,40 @@ class Display:
                 break
             number += chunk
         os.close(read_fd)
-        check(number.strip(), "Xvfb did not start")
-        self.name = ":" + number.decode().strip()
+    if not number.strip():
+        xvfb.kill()
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+class WindowManagerEnded(Exception):
+    pass
+
+
+class Display:
+    """Xvfb on a free display number with openbox on it; both stop with the harness."""
+
+    def __init__(self, out_dir, screen="1280x800"):
+        # On a machine running several test runs at once, openbox was seen to end at its start
+        # (status 1, saying nothing) now and then: such a display is let go and another started.
+        for attempt in range(3):
+            self.xvfb = self.wm = self.bus_pid = self.runtime = None
+            try:
+                self.start(out_dir, screen)
+                return
+            except WindowManagerEnded as ended:
+                self.stop()
+                if attempt == 2:
+                    raise Failure(f"{ended}, three times") from None
+                print(f"note: {ended}; starting another display", flush=True)
+            except BaseException:
+                # Nothing of a display that did not come up is left running.
+                self.stop()
+                raise
+
+    def start(self, out_dir, screen):
+        xvfb_log = tempfile.NamedTemporaryFile(prefix="xvfb-", suffix=".log", dir=out_dir, delete=False)
+        self.xvfb, self.name = start_xvfb(screen, xvfb_log)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
         # A session bus of its own, so the programs' accessibility trees (the native menu) can be
@@ -78,13 +118,21 @@ class Display:
         # Each display its own logs: a test that starts a second display keeps the first one's.
         os.rename(xvfb_log.name, os.path.join(out_dir, f"xvfb{self.name}.log"))
         wm_log = os.path.join(out_dir, f"openbox{self.name}.log")
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=open(wm_log, "w"))
+        # openbox writes its messages to a log under the cache folder, one for every openbox of the
+        # user: each display's openbox has its own folder, so its log is its own.
+        wm_cache = os.path.join(self.runtime, "cache")
+        self.wm = subprocess.Popen(["openbox"], env=dict(self.env, XDG_CACHE_HOME=wm_cache),
+                                   stdout=subprocess.DEVNULL, stderr=open(wm_log, "w"))
 
         def managed():
             for process, name in ((self.xvfb, "Xvfb"), (self.wm, "openbox")):
                 if process.poll() is not None:
-                    raise Failure(f"{name} on {self.name} ended with status {process.returncode} before openbox"
-                                  f" managed the display; see xvfb{self.name}.log and openbox{self.name}.log")
+                    said = ""
+                    with contextlib.suppress(OSError), open(os.path.join(wm_cache, "openbox", "openbox.log")) as f:
+                        said = " ".join(f.read().split())[-300:]
+                    raise WindowManagerEnded(f"{name} on {self.name} ended with status {process.returncode} before"
+                                             f" openbox managed the display (openbox said: {said or 'nothing'});"
+                                             f" see xvfb{self.name}.log and openbox{self.name}.log")
             return self.run(["wmctrl", "-m"], check_rc=False).returncode == 0
         wait_for(managed, 10, f"openbox to manage the display {self.name}")
 
@@ -166,7 +214,7 @@ class Display:
 
     def stop(self):
         # The accessibility bus's launcher (started on demand by the session bus) outlives it.
-        launcher = self.bus_owner_pid("org.a11y.Bus")
+        launcher = self.bus_owner_pid("org.a11y.Bus") if self.bus_pid is not None else None
         for pid in (launcher, self.bus_pid):
             if pid is None:
                 continue
@@ -174,8 +222,11 @@ class Display:
                 os.kill(pid, 15)
             except OSError:
                 pass
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        if self.runtime is not None:
+            shutil.rmtree(self.runtime, ignore_errors=True)
         for process in (self.wm, self.xvfb):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(5)
