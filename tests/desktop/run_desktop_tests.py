@@ -40,9 +40,8 @@ def check(condition, message):
         raise Failure(message)
 
 
-# Xvfb takes the first display number whose socket is free, without a lock file, and two started in
-# the same instant (the harnesses of runs side by side) can both take the same number: the second
-# one's openbox then finds a window manager there and ends. The starts are taken one at a time.
+# Xvfb takes the first display number whose socket is free and, here, writes no lock file: the
+# displays of harnesses and runs side by side are started one at a time, so no two choose at once.
 XVFB_START_LOCK = os.path.join(tempfile.gettempdir(), "girandel-desktop-xvfb-start.lock")
 
 
@@ -2198,8 +2197,9 @@ def main():
                 print(f"FAIL {name}: {test.__name__}: {error}")
                 # A window that went away is often the program that went: say so, with its last words.
                 for run in ctx.runs:
-                    if run.failed_end():
-                        print(f"     {run.failed_end()}")
+                    ended = run.failed_end()
+                    if ended:
+                        print(f"     {ended}")
                 if not isinstance(error, Failure):
                     traceback.print_exc()
             finally:
