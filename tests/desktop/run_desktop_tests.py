@@ -253,6 +253,39 @@ def process_stats():
         yield int(entry), stat.rsplit(")", 1)[1].split()
 
 
+def children(pid):
+    """The pids whose parent is pid, oldest first."""
+    found = [(int(fields[19]), entry) for entry, fields in process_stats() if int(fields[1]) == pid]
+    return [p for _, p in sorted(found)]
+
+
+def page_processes(program):
+    """The program's WebKit page processes, oldest first."""
+    programs = children(program.process.pid)  # the program, under timeout
+    pids = []
+    for pid in children(programs[0]) if programs else []:
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"WebKitWebProcess" in f.read():
+                    pids.append(pid)
+        except OSError:
+            pass
+    return pids
+
+
+def page_process_states(program):
+    """Each page process of the program with its state letter and the CPU seconds it has used: a page
+    that hangs in its script shows as R with its seconds growing, one that waits as S."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    stats = dict(process_stats())
+    found = []
+    for pid in page_processes(program):
+        fields = stats.get(pid)
+        if fields:
+            found.append(f"{pid} {fields[0]} {(int(fields[11]) + int(fields[12])) / ticks:.1f} s")
+    return found or "none"
+
+
 def poll(predicate, seconds):
     """The predicate's first true answer within `seconds`, else None: for a step that is tried again."""
     deadline = time.time() + seconds
@@ -996,8 +1029,11 @@ def answer_native_question(display, window_id, mnemonic):
 
 def wait_app_ready(program):
     """The real program's main window is up and its page has put the stage list into the menu."""
-    wait_for(lambda: [w for w in program.display.titled(lambda t: "Girandel" in t) if w[3] > 900],
-             40, "the main window")
+    try:
+        wait_for(lambda: [w for w in program.display.titled(lambda t: "Girandel" in t) if w[3] > 900],
+                 40, "the main window")
+    except Failure as failure:
+        raise Failure(f"{failure}; {missing_main_window(program)}") from None
     return wait_for(lambda: menu_entries("Tools"), 20, "the native Tools menu")
 
 
@@ -1117,11 +1153,19 @@ def wait_app_main_window(ctx, program, what):
     try:
         return wait_for(lambda: app_main_window(ctx), 40, what)
     except Failure as failure:
-        program.log.flush()
-        with open(program.log.name, errors="replace") as f:
-            said = [line.strip() for line in f if line.strip() and "CRITICAL" not in line and "WARNING" not in line]
-        raise Failure(f"{failure}; the program {program_state(program)}; windows {ctx.display.windows()}; "
-                      f"its last output {said[-5:]}") from None
+        raise Failure(f"{failure}; {missing_main_window(program)}") from None
+
+
+def missing_main_window(program):
+    """What a program whose main window never showed left, for the failure message: whether it
+    runs, its page processes, the windows up, the end of its output, and a screenshot beside its log."""
+    program.log.flush()
+    with open(program.log.name, errors="replace") as f:
+        said = [line.strip() for line in f if line.strip() and "CRITICAL" not in line and "WARNING" not in line]
+    shot = os.path.splitext(program.log_path)[0] + "-no-main-window.png"
+    program.display.run(["import", "-window", "root", shot], check_rc=False)
+    return (f"the program {program_state(program)}; its page processes {page_process_states(program)}; "
+            f"windows {program.display.windows()}; its last output {said[-5:]}; screenshot {shot}")
 
 
 def start_aux_app(ctx, name):

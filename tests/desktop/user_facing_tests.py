@@ -42,26 +42,6 @@ DARK_INK = (0x22, 0x31, 0x3F)    # the name on a light desktop
 LIGHT_INK = (0xEE, 0xF3, 0xF9)   # the name on a dark desktop
 
 
-def children(pid):
-    """The pids whose parent is pid, oldest first."""
-    found = [(int(fields[19]), entry) for entry, fields in h.process_stats() if int(fields[1]) == pid]
-    return [p for _, p in sorted(found)]
-
-
-def page_processes(run):
-    """The program's WebKit page processes, oldest first."""
-    programs = children(run.process.pid)  # the program, under timeout
-    pids = []
-    for pid in children(programs[0]) if programs else []:
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if b"WebKitWebProcess" in f.read():
-                    pids.append(pid)
-        except OSError:
-            pass
-    return pids
-
-
 LOGO_COLOURS = {"blue": (LOGO_BLUE, 16, 0, 300), "sun": (LOGO_SUN, 16, 0, 300),
                 # the name stands in the band below the logo
                 "dark name": (DARK_INK, 14, 250, 298), "light name": (LIGHT_INK, 10, 250, 298)}
@@ -79,7 +59,7 @@ def splash_picture(ctx, name, extra_env):
     seen = []
 
     def hold_new_processes():
-        for pid in page_processes(run):
+        for pid in h.page_processes(run):
             if pid not in held:
                 os.kill(pid, signal.SIGSTOP)
                 held.append(pid)
@@ -91,7 +71,7 @@ def splash_picture(ctx, name, extra_env):
             except OSError:
                 pass
     try:
-        h.wait_for(lambda: page_processes(run), 30, "the program's first page process")
+        h.wait_for(lambda: h.page_processes(run), 30, "the program's first page process")
         hold_new_processes()
         splash = h.wait_for(lambda: [w for w in ctx.display.windows() if (w[3], w[4]) == (300, 300)], 40,
                             "the splash window")[0]

@@ -154,6 +154,16 @@ struct ShellCallbacks {
     return TRUE;
   }
 
+  // A page process that dies leaves its window blank, and nothing else tells of it.
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED              ? "it crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it passed its memory limit"
+                                                                           : "it was ended";
+    g_printerr("girandel: the page process of window '%s' ended: %s\n", window->label.c_str(), why);
+  }
+
   // Commands are answered only while the main frame holds a document we served whole (status
   // 200 from the app scheme); a 404 of ours or anything else does not count.
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -497,6 +507,8 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
                    &window);
   g_signal_connect(window.view, "load-changed", G_CALLBACK(&ShellCallbacks::on_load_changed),
                    &window);
+  g_signal_connect(window.view, "web-process-terminated",
+                   G_CALLBACK(&ShellCallbacks::on_web_process_terminated), &window);
   g_signal_connect(window.view, "permission-request",
                    G_CALLBACK(&ShellCallbacks::on_permission_request), &window);
 
