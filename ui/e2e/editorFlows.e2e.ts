@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { chooseExample, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooseExample, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -56,11 +56,11 @@ describe('undo and redo', () => {
     await undo.click();
     await page.getByTestId('planet-1-2').waitFor({ state: 'detached' });
     await waitForText(page.getByTestId('ring-1'), '80');
-    assert.equal(await undo.isDisabled(), true);
+    await waitForDisabled(undo);
     await redo.click();
     await waitForText(page.getByTestId('planet-1-2'), '20');
     await waitForText(page.getByTestId('ring-1'), '120');
-    assert.equal(await redo.isDisabled(), true);
+    await waitForDisabled(redo);
 
     // A typed count is one step once committed.
     await typeInto(page, 'sun-1', '20');

@@ -3,7 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { version } from '../package.json';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, type E2EEnvironment } from './harness';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, waitLimitMs, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -130,7 +130,7 @@ describe('the toolbar', () => {
     await page.getByTestId('action-new').click();
     await expectCounts(page, start);
     assert.equal(await page.getByTestId('unsaved-dialog').count(), 0);
-    assert.equal(await page.getByTestId('action-add-coupling').isDisabled(), true);
+    await waitForDisabled(page.getByTestId('action-add-coupling'));
     assert.deepEqual(pageErrors(page), []);
   });
 

@@ -217,6 +217,14 @@ export async function waitUntil<T>(what: string, probe: () => Promise<T | undefi
 }
 
 /**
+ * Waits until the control is disabled (or, with `disabled` false, enabled). The toolbar takes the
+ * editor's state from its callbacks, a render after the editor shows the change itself.
+ */
+export async function waitForDisabled(locator: Locator, disabled = true, timeout = waitLimitMs): Promise<void> {
+  await waitUntil(`${locator} to be ${disabled ? 'disabled' : 'enabled'}`, async () => (await locator.isDisabled()) === disabled, timeout);
+}
+
+/**
  * How the page is being given animation frames, which every step of a recording waits on: those it
  * got over one second, and whether it is shown. Said by a wait that runs out on a recording.
  */

@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { defaultPreferences } from '../src/core/preferences';
 import { createEditorStore } from '../src/editor/editorStore';
 import { serializeProjectFile } from '../src/editor/projectFile';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -73,7 +73,7 @@ describe('a count typed just before the project changes', () => {
     await letTimePass(page);
     await waitForText(page.getByTestId('sun-1'), '40');
     assert.equal(await page.getByTestId('result-error').count(), 0);
-    assert.equal(await page.getByTestId('action-undo').isDisabled(), true);
+    await waitForDisabled(page.getByTestId('action-undo'));
     assert.deepEqual(pageErrors(page), []);
   });
 
@@ -88,7 +88,7 @@ describe('a count typed just before the project changes', () => {
     await letTimePass(page);
     await waitForText(page.getByTestId('sun-1'), '30');
     await waitForText(page.getByTestId('ring-1'), '90');
-    assert.equal(await page.getByTestId('action-undo').isDisabled(), true);
+    await waitForDisabled(page.getByTestId('action-undo'));
     assert.deepEqual(pageErrors(page), []);
   });
 
@@ -118,7 +118,7 @@ describe('Ctrl+Z in a field whose count is still being typed', () => {
     await waitForText(page.getByTestId('ring-1'), '90');
     await letTimePass(page);
     await waitForText(page.getByTestId('sun-1'), '40');
-    assert.equal(await page.getByTestId('action-redo').isDisabled(), false);
+    await waitForDisabled(page.getByTestId('action-redo'), false);
     await page.getByTestId('action-redo').click();
     await waitForText(page.getByTestId('sun-1'), '55');
     await page.keyboard.press('Control+z');

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { sunColour } from '../src/sceneLogic/palette';
 import { sceneBackground } from '../src/scene/useSceneTheme';
-import { choosePreferences, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForText, waitLimitMs, waitUntil, type E2EEnvironment } from './harness';
+import { choosePreferences, openPreferencesDialog, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, waitLimitMs, waitUntil, type E2EEnvironment } from './harness';
 import type { RgbaImage } from './png';
 import { colourSpread, countWorkerBuilds, differingPixels, drawnBounds, drawnShare, openScene, sceneShot, showTrain, waitForFullResolution } from './sceneShots';
 
@@ -77,7 +77,7 @@ describe('3D view in the editor', () => {
     await sunRow.getByRole('button', { name: 'Show in rendering' }).waitFor();
     await page.getByTestId('action-new').click();
     await sunRow.getByRole('button', { name: 'Hide from rendering' }).waitFor();
-    assert.equal(await page.getByTestId('action-undo').isDisabled(), true);
+    await waitForDisabled(page.getByTestId('action-undo'));
     assert.deepEqual(pageErrors(page), []);
     await page.close();
   });
