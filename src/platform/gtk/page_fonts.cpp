@@ -1,5 +1,6 @@
 #include "platform/gtk/page_fonts.h"
 
+#include <fontconfig/fontconfig.h>
 #include <glib.h>
 
 #include <cstdint>
@@ -57,28 +58,78 @@ std::string text_key(const std::string& text) {
 
 }  // namespace
 
-std::string page_font_configuration(const std::string& base) {
+std::string page_font_configuration(const std::string& base, const std::string& found) {
   // Ahead of the desktop's rules: the generic family at the end is then expanded by them exactly
   // as when the page names it, and "same" keeps the families of the list strong, which is what
   // WebKit takes as the family it asked for being found.
-  return "<?xml version=\"1.0\"?>\n"
-         "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-         "<fontconfig>\n"
-         "  <match target=\"pattern\">\n"
-         "    <test name=\"family\" qual=\"first\"><string>Segoe UI</string></test>\n"
-         "    <edit name=\"family\" mode=\"append\" binding=\"same\">"
-         "<string>Tahoma</string><string>Geneva</string><string>Verdana</string>"
-         "<string>sans-serif</string></edit>\n"
-         "  </match>\n"
-         "  <include ignore_missing=\"yes\">" +
-         xml_text(base) +
-         "</include>\n"
-         "</fontconfig>\n";
+  std::string text =
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+      "<fontconfig>\n"
+      "  <match target=\"pattern\">\n"
+      "    <test name=\"family\" qual=\"first\"><string>Segoe UI</string></test>\n"
+      "    <edit name=\"family\" mode=\"append\" binding=\"same\">"
+      "<string>Tahoma</string><string>Geneva</string><string>Verdana</string>"
+      "<string>sans-serif</string></edit>\n"
+      "  </match>\n"
+      "  <include ignore_missing=\"yes\">" +
+      xml_text(base) + "</include>\n";
+  if (!found.empty()) {
+    // After the desktop's rules: the generic family has grown into the desktop's whole list of
+    // fallbacks by then (over a hundred names), and WebKit's check that the font it got is one the
+    // pattern holds strongly walks that list once per name, for every size and weight of the
+    // page. The font the list ends on, alone, is the same answer without the walk.
+    text +=
+        "  <match target=\"pattern\">\n"
+        "    <test name=\"family\" qual=\"first\"><string>Segoe UI</string></test>\n"
+        "    <edit name=\"family\" mode=\"assign_replace\" binding=\"strong\"><string>" +
+        xml_text(found) + "</string></edit>\n  </match>\n";
+  }
+  return text + "</fontconfig>\n";
+}
+
+std::optional<std::string> page_list_family(const std::string& configuration) {
+  FcConfig* config = FcConfigCreate();
+  if (!config)
+    return std::nullopt;
+  std::optional<std::string> family;
+  if (FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configuration.c_str()),
+                           FcTrue) &&
+      FcConfigBuildFonts(config)) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Segoe UI"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* font = FcFontMatch(config, pattern, &result)) {
+      FcChar8* name = nullptr;
+      // Taken as WebKit takes it: the font's family must be one the pattern holds strongly, that
+      // is before its last family not bound weakly.
+      if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch) {
+        bool seen = false;
+        for (int i = 0;; ++i) {
+          FcValue value;
+          FcValueBinding binding;
+          if (FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch)
+            break;
+          if (value.type == FcTypeString && FcStrCmpIgnoreCase(value.u.s, name) == 0)
+            seen = true;
+          if (binding != FcValueBindingWeak && seen)
+            family = reinterpret_cast<const char*>(name);
+        }
+      }
+      FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pattern);
+  }
+  FcConfigDestroy(config);
+  return family;
 }
 
 std::optional<std::string> write_page_font_configuration(const std::string& dir,
-                                                         const std::string& base) {
-  const std::string text = page_font_configuration(base);
+                                                         const std::string& base,
+                                                         const std::string& found) {
+  const std::string text = page_font_configuration(base, found);
   const std::string path = dir + "/girandel-fonts-" + text_key(text) + ".conf";
   gchar* held = nullptr;
   gsize held_size = 0;
@@ -109,6 +160,12 @@ void use_page_font_configuration() {
   auto path = write_page_font_configuration(dir, base);
   if (!path)
     return;
+  // The font the list ends on is known only under the desktop's own rules, so it is found through
+  // the first configuration; the final one adds it.
+  if (const auto found = page_list_family(*path)) {
+    if (auto final_path = write_page_font_configuration(dir, base, *found))
+      path = final_path;
+  }
   StartValue& start = start_value();
   if (current)
     start.value = std::string(current);

@@ -16,13 +16,19 @@ namespace girandel::platform::gtk {
 // installed family of the list: the very font the list would end on anyway, found once.
 
 // The configuration's text: the rule above, then the desktop's own configuration `base` (the
-// file fontconfig would have read), so every other lookup is as it was.
-std::string page_font_configuration(const std::string& base);
+// file fontconfig would have read), so every other lookup is as it was. With `found`, the family
+// the list ends on under those rules, a last rule makes "Segoe UI" that family alone.
+std::string page_font_configuration(const std::string& base, const std::string& found = "");
+
+// The family a "Segoe UI" lookup takes under the configuration file `configuration`, as WebKit
+// takes it (held strongly by the pattern), or nothing.
+std::optional<std::string> page_list_family(const std::string& configuration);
 
 // Writes that configuration under `dir` (a name of its own per text, replaced whole, so runs side
 // by side share it safely) and answers its path, or nothing when it cannot be written.
 std::optional<std::string> write_page_font_configuration(const std::string& dir,
-                                                         const std::string& base);
+                                                         const std::string& base,
+                                                         const std::string& found = "");
 
 // At start, before any thread and before GTK and WebKit: points FONTCONFIG_FILE at that
 // configuration for this process and its page processes. Silent when anything fails: the page

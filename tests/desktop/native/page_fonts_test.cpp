@@ -59,13 +59,29 @@ Config load(const std::string& path) {
 // One lookup as WebKit makes it for a family of a list: the best match, taken only when its
 // family is one the pattern holds strongly (every family up to the last one not bound weakly),
 // else the family counts as not installed. Answers the font's file, or "" when not taken.
-std::string lookup(FcConfig* config, const std::string& family, const Style& style) {
+FcPattern* substituted(FcConfig* config, const std::string& family, const Style& style) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, style.weight);
   FcPatternAddInteger(pattern, FC_SLANT, style.slant);
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// How many families a lookup's pattern holds once the rules have run: WebKit walks them all.
+int family_count(FcConfig* config, const std::string& family, const Style& style) {
+  FcPattern* pattern = substituted(config, family, style);
+  int count = 0;
+  FcValue value;
+  while (FcPatternGet(pattern, FC_FAMILY, count, &value) == FcResultMatch)
+    ++count;
+  FcPatternDestroy(pattern);
+  return count;
+}
+
+std::string lookup(FcConfig* config, const std::string& family, const Style& style) {
+  FcPattern* pattern = substituted(config, family, style);
   std::vector<std::string> families;
   size_t strong = 0;
   for (int i = 0;; ++i) {
@@ -152,8 +168,13 @@ TEST(PageFonts, SegoeUiFindsAtOnceTheFontThePagesListEndsOn) {
     SCOPED_TRACE(c.installed);
     const std::string dir = temp_dir();
     const std::string base = desktop_base(dir, c.renames);
-    const auto ours = write_page_font_configuration(dir, base);
+    const auto first = write_page_font_configuration(dir, base);
+    ASSERT_TRUE(first);
+    const auto found = page_list_family(*first);
+    ASSERT_TRUE(found);
+    const auto ours = write_page_font_configuration(dir, base, *found);
     ASSERT_TRUE(ours);
+    EXPECT_NE(*ours, *first);
     Config before = load(base);
     Config after = load(*ours);
     for (const auto& style : kStyles) {
@@ -161,6 +182,9 @@ TEST(PageFonts, SegoeUiFindsAtOnceTheFontThePagesListEndsOn) {
       const std::string expected = list_font(before.get(), style);
       ASSERT_NE(expected.find(c.file_part), std::string::npos) << expected;
       EXPECT_EQ(lookup(after.get(), "Segoe UI", style), expected);
+      // The desktop's rules grow the generic family into a long list; the lookup holds one name.
+      EXPECT_GT(family_count(before.get(), "sans-serif", style), 10);
+      EXPECT_EQ(family_count(after.get(), "Segoe UI", style), 1);
       // The other families and the generic one are looked up as before.
       for (const auto& family : kPageList) {
         if (family == "Segoe UI")
@@ -214,6 +238,7 @@ TEST(PageFonts, TheProgramsPagesGetTheConfigurationAndTheProgramsItOpensTheirOwn
   use_page_font_configuration();
   const std::string ours = g_getenv("FONTCONFIG_FILE");
   EXPECT_EQ(ours.rfind(runtime + "/girandel-fonts-", 0), 0u) << ours;
+  // A base that does not exist holds no fonts: no family is found, and the first rule stands alone.
   EXPECT_EQ(read_text(ours), page_font_configuration("/opt/own/fonts.conf"));
 
   GAppLaunchContext* context = g_app_launch_context_new();

@@ -16,10 +16,11 @@ export interface VariableOption {
   label: string;
 }
 
-const collators: Record<Language, Intl.Collator> = {
-  pt: new Intl.Collator('pt-BR', { numeric: false }),
-  en: new Intl.Collator('en-US', { numeric: false }),
-};
+// Made at the first sort that compares two labels: a collator loads its locale's data, which the
+// page's start-up would otherwise pay for, though a train of one planet per stage never needs it.
+const collators: Partial<Record<Language, Intl.Collator>> = {};
+const collatorFor = (language: Language): Intl.Collator =>
+  (collators[language] ??= new Intl.Collator(language === 'en' ? 'en-US' : 'pt-BR', { numeric: false }));
 
 const KIND_ORDER = { sun: 0, carrier: 1, ring: 2, planet: 3 } as const;
 
@@ -53,10 +54,9 @@ export function buildVariableOptions(stages: readonly Stage[], lang: Language): 
     }
   }
 
-  const collator = collators[language];
   entries.sort(
     (x, y) =>
-      x.stageNumber - y.stageNumber || x.kindOrder - y.kindOrder || collator.compare(x.label, y.label),
+      x.stageNumber - y.stageNumber || x.kindOrder - y.kindOrder || collatorFor(language).compare(x.label, y.label),
   );
   return entries.map(({ id, label }) => ({ id, label }));
 }
