@@ -42,6 +42,28 @@ const savedProject = async (page: Page, start: () => Promise<unknown>) => {
   return { name: download.suggestedFilename(), text: await readFile(await download.path(), 'utf8') };
 };
 
+/**
+ * The file chooser that `act` opens. When none comes, the failure says whether the page clicked its
+ * file input (the browser then refused the chooser) or never got that far, and where the focus was.
+ */
+const chooserFrom = async (page: Page, act: () => Promise<unknown>) => {
+  await page.getByTestId('project-file-input').evaluate((input) => {
+    const w = window as unknown as { fileInputClicks: number };
+    w.fileInputClicks = 0;
+    input.addEventListener('click', () => (w.fileInputClicks += 1));
+  });
+  try {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), act()]);
+    return chooser;
+  } catch (error) {
+    const state = await page.evaluate(() => ({
+      fileInputClicks: (window as unknown as { fileInputClicks: number }).fileInputClicks,
+      focus: document.activeElement?.getAttribute('data-testid') ?? document.activeElement?.tagName,
+    }));
+    throw new Error(`${error instanceof Error ? error.message.split('\n')[0] : error}; the page ${JSON.stringify(state)}`);
+  }
+};
+
 const toolbarLabels = {
   en: ['New project', 'Save', 'Open', 'Undo', 'Redo', 'Front view', 'Fit to screen', 'Add planet', 'Add angular velocity', 'Add planetary', 'Add coupling', 'Add speed ratio', 'Save data', 'Gear data'],
   pt: ['Novo projeto', 'Salvar', 'Abrir', 'Desfazer', 'Refazer', 'Vista frontal', 'Ajustar à tela', 'Adicionar planeta', 'Adicionar velocidade angular', 'Adicionar planetária', 'Adicionar acoplamento', 'Adicionar relação de velocidades', 'Salvar dados', 'Dados das engrenagens'],
@@ -124,7 +146,7 @@ describe('the toolbar', () => {
     assert.equal(data.stages.length, 2);
     assert.equal(data.savedRelationsPanel.items.length, 1);
 
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByTestId('action-open').click()]);
+    const chooser = await chooserFrom(page, () => page.getByTestId('action-open').click());
     assert.equal(chooser.isMultiple(), false);
     // The project was just saved, so New asks nothing.
     await page.getByTestId('action-new').click();
@@ -192,7 +214,7 @@ describe('the web menu bar', () => {
       assert.match(download.suggestedFilename(), /\.zip$/);
       await page.getByTestId('export-progress').waitFor({ state: 'detached' });
     }
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), menu(page, 'file', 'menu-file-open')]);
+    const chooser = await chooserFrom(page, () => menu(page, 'file', 'menu-file-open'));
     assert.equal(chooser.isMultiple(), false);
 
     const [guide] = await Promise.all([page.context().waitForEvent('page'), menu(page, 'help', 'menu-help-user-guide')]);
@@ -308,7 +330,7 @@ describe('keyboard shortcuts', () => {
 
     const saved = await savedProject(page, () => page.keyboard.press('Control+s'));
     assert.equal(JSON.parse(saved.text).data.savedRelationsPanel.items.length, 1);
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+o')]);
+    const chooser = await chooserFrom(page, () => page.keyboard.press('Control+o'));
     assert.ok(chooser);
     await page.keyboard.press('Control+f');
     assert.equal(await prevented(page, 'f'), true);
@@ -342,7 +364,7 @@ describe('keyboard shortcuts', () => {
     });
     await page.keyboard.press('Control+o');
     assert.equal(await prevented(page, 'o'), false);
-    await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+a')]);
+    await chooserFrom(page, () => page.keyboard.press('Control+a'));
     assert.equal(choosers, 1, 'only Ctrl+A opened the file chooser');
     for (const [key, effect] of [['e', { speeds: start.speeds + 1 }], ['r', { ratios: start.ratios + 1 }]] as const) {
       await page.keyboard.press(`Control+${key}`);
