@@ -454,7 +454,7 @@ def start_video_app(ctx, name):
     wait_app_ready(program)
     # The 3D view comes after the main window, and a recording asked for before it is drawn is
     # refused ("Render canvas is not ready."): a user records the train they see.
-    first_drawn_view(ctx, app_main_window(ctx), f"{name}-view")
+    first_drawn_view(ctx, shown_main_window(ctx), f"{name}-view")
     return program
 
 
@@ -1147,6 +1147,12 @@ def app_main_window(ctx):
     return found[0] if found else None
 
 
+def shown_main_window(ctx):
+    """The program's main window, waited for: one read of the window list may miss it on a loaded
+    machine (seen once, just after the splash had closed)."""
+    return wait_for(lambda: app_main_window(ctx), 20, "the program's main window in the window list")
+
+
 def wait_app_main_window(ctx, program, what):
     """The program's main window once shown; a program that never shows it is named with what it
     left: whether it still runs, the windows up, and the end of its output."""
@@ -1176,8 +1182,8 @@ def start_aux_app(ctx, name):
     # The page sends its language and stage list once it has mounted; the menu follows.
     wait_for(lambda: program.menu_part("main"), 10, "the native menu")
     # The splash closes and the main window takes the focus once the page has drawn.
-    wait_for(lambda: len(ctx.display.titled(lambda t: t.endswith("Girandel"))) == 1, 20, "the splash to close")
-    main = app_main_window(ctx)
+    main = wait_for(lambda: not [w for w in ctx.display.titled(lambda t: t == "Girandel") if w[3] <= 400]
+                    and app_main_window(ctx), 20, "the splash to close beside the main window")
     wait_for(lambda: ctx.display.active_window() == int(main[0], 16), 20, "the main window to take the focus")
     # Its menu bar is drawn with the labels the page sent: the tests take it as the enabled bar.
     wait_still(ctx, lambda name: menu_bar_shot(ctx, main, name), "the main window's menu bar to be drawn")
@@ -1353,7 +1359,7 @@ AUX_SIZES = {"Preferências": (560, 405), "Exemplos": (460, 500), "Sobre": (600,
 
 def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
     program = start_aux_app(ctx, "app-aux")
-    main = app_main_window(ctx)
+    main = shown_main_window(ctx)
     enabled_bar = menu_bar_shot(ctx, main, "menu-bar-enabled.png")
     for title, keys in AUX_MENU_KEYS.items():
         windows = open_from_menu(ctx, main, title)
@@ -1398,7 +1404,7 @@ def time_scale_slider():
 
 def test_choices_in_aux_windows_reach_the_main_window(ctx):
     program = start_aux_app(ctx, "app-choice")
-    main = app_main_window(ctx)
+    main = shown_main_window(ctx)
     # A screen reader gets the time scale (1 of 0.1 to 10), not the slider's position (0 of -9 to 9).
     slider = wait_for(time_scale_slider, 20, "the time-scale slider in the accessibility tree")
     check(slider == (1, 0.1, 10, "1"), f"the time-scale slider reads {slider}")
@@ -1429,7 +1435,7 @@ def test_the_about_mail_link_opens_the_mail_program_with_the_address_only(ctx):
                             extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}, bound_s=150)
     wait_app_main_window(ctx, program, "the program's main window with the editor")
     wait_for(lambda: program.menu_part("main"), 10, "the native menu")
-    about = open_from_menu(ctx, app_main_window(ctx), "Sobre")
+    about = open_from_menu(ctx, shown_main_window(ctx), "Sobre")
     wait_page_drawn(ctx, about[0])
 
     def mail_link():

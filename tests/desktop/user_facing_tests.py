@@ -330,7 +330,7 @@ def viewable(ctx, window_id):
 
 def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
     program = h.start_aux_app(ctx, "aux-modal")
-    main = h.app_main_window(ctx)
+    main = h.shown_main_window(ctx)
     prefs = h.open_from_menu(ctx, main, "Preferências")[0]
     h.wait_page_drawn(ctx, prefs)
     transient = ctx.display.run(["xprop", "-id", prefs[0], "WM_TRANSIENT_FOR"]).stdout
