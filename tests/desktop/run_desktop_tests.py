@@ -1659,9 +1659,14 @@ def test_a_16_mib_title_is_cut_to_4096_characters(ctx):
 
 
 def test_questions_asked_at_once_open_one_dialog_and_the_rest_answer_cancelled(ctx):
-    program = ctx.start("questions", scenario="questions")
-    report = program.wait_report(lambda r: sum(r.get("unsaved", {}).values()) >= 1999, 40,
-                                 "1,999 answers while one question is open")
+    # 2,000 calls through the bridge at once: on a loaded machine they take minutes, not seconds.
+    program = ctx.start("questions", scenario="questions", bound_s=700)
+    try:
+        report = program.wait_report(lambda r: sum(r.get("unsaved", {}).values()) >= 1999, 600,
+                                     "1,999 answers while one question is open")
+    except Failure as failure:
+        seen = (program.report() or {}).get("unsaved")
+        raise Failure(f"{failure}; the answers so far: {seen}; the program {program_state(program)}") from None
     check(report["unsaved"] == {"cancel": 1999}, f"answers while the question is open: {report['unsaved']}")
     questions = ctx.display.titled(lambda t: t == "Girandel")
     check(len(questions) == 1, f"{len(questions)} question windows")

@@ -276,6 +276,9 @@ const scenarios = {
   // Thousands of questions at once, then many open dialogs at once; the tests answer the one
   // dialog that opens each time.
   questions: async () => {
+    // One report written at a time, in order: a progress write may not land after the last one.
+    let written = Promise.resolve();
+    const publishInTurn = () => (written = written.then(publish));
     const burst = async (field, count, name, args) => {
       const tally = {};
       report[field] = tally;
@@ -284,8 +287,9 @@ const scenarios = {
         const key = answer.ok ? String(answer.value) : 'error: ' + answer.error;
         tally[key] = (tally[key] || 0) + 1;
         answered += 1;
-        // All but the one whose dialog is open, and then all.
-        if (answered >= count - 1) return publish();
+        // All but the one whose dialog is open, and then all; now and then on the way, so a test
+        // that runs out of time can say how far the answers got.
+        if (answered >= count - 1 || answered % 200 === 0) return publishInTurn();
         return null;
       })));
     };
