@@ -2,8 +2,9 @@
 // compressor writes frame by frame, whatever the number of workers, the picture size or the
 // room left for packets that come early, and a failure in any worker stops them all.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,6 +33,7 @@ using testing::ffprobe;
 using testing::read_all;
 using testing::TempDir;
 
+
 // Sample `position` of a turning scene: a still, finely patterned background (so blocks are
 // skipped, found again and coded in every mode) with a bar that moves, and now and then a
 // picture that changes all over (which the compressor makes a key frame of its own).
@@ -45,9 +47,7 @@ std::vector<uint8_t> scene_sample(uint32_t width, uint32_t height, int32_t posit
       for (int k = 0; k < 3; ++k) {
         const uint8_t noise = static_cast<uint8_t>(random() % 64);
         const bool on_bar = x >= bar && x < bar + 6;
-        sample[y * stride + x * 3 + k] =
-            on_bar ? static_cast<uint8_t>(200 + 20 * k)
-                   : static_cast<uint8_t>(((x / 8 + y / 8) % 2) * 90 + noise);
+        sample[y * stride + x * 3 + k] = on_bar ? static_cast<uint8_t>(200 + 20 * k) : static_cast<uint8_t>(((x / 8 + y / 8) % 2) * 90 + noise);
       }
   return sample;
 }
@@ -62,15 +62,12 @@ std::string write_avi(const std::string& path, uint32_t width, uint32_t height, 
 
 // The packets' key-frame flags, in order, as FFmpeg's reader finds them in the file.
 std::string key_flags(const std::string& path) {
-  const std::string command =
-      "ffprobe -v error -select_streams v:0 -show_entries packet=flags "
-      "-of csv=p=0 '" +
-      path + "' 2>/dev/null";
+  const std::string command = "ffprobe -v error -select_streams v:0 -show_entries packet=flags "
+                              "-of csv=p=0 '" + path + "' 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string flags;
   char line[64];
-  while (pipe && fgets(line, sizeof line, pipe.get()))
-    flags += line[0] == 'K' ? 'K' : '.';
+  while (pipe && fgets(line, sizeof line, pipe.get())) flags += line[0] == 'K' ? 'K' : '.';
   return flags;
 }
 
@@ -86,32 +83,29 @@ TEST(MsvcRuns, AnyNumberOfWorkersWritesTheFileThatFrameByFrameWrites) {
                  std::to_string(c.frames) + " frames");
     TempDir dir;
     std::vector<std::vector<uint8_t>> samples;
-    for (int32_t p = 0; p < c.frames; ++p)
-      samples.push_back(scene_sample(c.width, c.height, p));
+    for (int32_t p = 0; p < c.frames; ++p) samples.push_back(scene_sample(c.width, c.height, p));
     const std::string one_path = dir.path("one.avi");
-    const std::string one =
-        write_avi(one_path, c.width, c.height, [&](auto& vfw, AviHandle s, size_t) {
-          for (int32_t p = 0; p < c.frames; ++p) {
-            if (HResult hr = vfw.write(s, p, samples[p], platform::kAviKeyFrame); hr != kAviOk)
-              return hr;
-          }
-          return kAviOk;
-        });
+    const std::string one = write_avi(one_path, c.width, c.height, [&](auto& vfw, AviHandle s, size_t) {
+      for (int32_t p = 0; p < c.frames; ++p) {
+        if (HResult hr = vfw.write(s, p, samples[p], platform::kAviKeyFrame); hr != kAviOk)
+          return hr;
+      }
+      return kAviOk;
+    });
     ASSERT_EQ(ffprobe(one_path)["streams"][0]["nb_read_frames"], std::to_string(c.frames));
     // Each run of 30 starts on a key frame, and other key frames come only where the picture
     // changed all over.
     const std::string keys = key_flags(one_path);
     ASSERT_EQ(keys.size(), static_cast<size_t>(c.frames));
-    for (int32_t p = 0; p < c.frames; p += 30)
-      EXPECT_EQ(keys[p], 'K') << "frame " << p;
+    for (int32_t p = 0; p < c.frames; p += 30) EXPECT_EQ(keys[p], 'K') << "frame " << p;
     for (unsigned workers : {2u, 3u, 5u}) {
-      const std::string many = write_avi(
-          dir.path("many.avi"), c.width, c.height, [&](auto& vfw, AviHandle s, size_t size) {
-            return vfw.write_frames(
-                s, c.frames, size, workers, [&](unsigned, int32_t p, std::span<uint8_t> sample) {
-                  std::copy(samples[p].begin(), samples[p].end(), sample.begin());
-                  return true;
-                });
+      const std::string many =
+          write_avi(dir.path("many.avi"), c.width, c.height, [&](auto& vfw, AviHandle s, size_t size) {
+            return vfw.write_frames(s, c.frames, size, workers,
+                                    [&](unsigned, int32_t p, std::span<uint8_t> sample) {
+                                      std::copy(samples[p].begin(), samples[p].end(), sample.begin());
+                                      return true;
+                                    });
           });
       EXPECT_TRUE(many == one) << workers << " workers: the files differ (" << many.size()
                                << " and " << one.size() << " bytes)";
@@ -261,8 +255,7 @@ TEST(MsvcRuns, AFinishWhoseWorkerFailsDeletesTheFileAndLeavesNoSession) {
   EXPECT_EQ(finished.error(), "Could not write AVI frame (HRESULT 0x80044072)");
   EXPECT_FALSE(std::ifstream(path).good());
   EXPECT_GE(vfw.workers_seen, 1u);
-  EXPECT_EQ(finish_avi_session_worker(vfw, avi, {*id, "main"}, 4000).error(),
-            "AVI export session not found.");
+  EXPECT_EQ(finish_avi_session_worker(vfw, avi, {*id, "main"}, 4000).error(), "AVI export session not found.");
 }
 
 }  // namespace
