@@ -46,17 +46,18 @@ const child = spawn(process.execPath, [
   // No single test takes near this; a page that hangs fails here instead of holding the run.
   '--test-timeout=1200000',
   '--test-reporter=tap', '--test-reporter-destination=stdout',
-  // Node's human-readable reporter ends with the list of failing tests, which is told again below.
-  '--test-reporter=spec', `--test-reporter-destination=${summary}`,
+  // Node's dot reporter ends with the list of failing tests and their errors, told again below.
+  '--test-reporter=dot', `--test-reporter-destination=${summary}`,
   ...suites,
 ], { cwd: uiDir, stdio: 'inherit' });
 
 const code = await new Promise((done) => child.on('close', (c, signal) => done(c ?? (signal ? 1 : 0))));
 if (code !== 0) {
   const told = readFileSync(summary, 'utf8');
-  const failing = told.lastIndexOf('failing tests:');
+  const heading = 'Failed tests:';
+  const failing = told.lastIndexOf(heading);
   console.error(failing >= 0
-    ? `\nbrowser tests FAILED; the ${told.slice(failing)}`
+    ? `\nbrowser tests FAILED; the failing tests:${told.slice(failing + heading.length)}`
     : `\nbrowser tests FAILED (exit ${code}) before any test failed: see the output above`);
 }
 rmSync(reportDir, { recursive: true, force: true });
