@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,12 +29,19 @@ const Style kStyles[] = {{"regular", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN},
                          {"bold", FC_WEIGHT_BOLD, FC_SLANT_ROMAN},
                          {"italic", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC}};
 
-std::string temp_dir() {
-  char* dir = g_dir_make_tmp("girandel-page-fonts-XXXXXX", nullptr);
-  std::string out = dir ? dir : "";
-  g_free(dir);
-  return out;
-}
+// A scratch folder, removed with all it holds (the fonts' cache too) when the test is done.
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
+    char* dir = g_dir_make_tmp("girandel-page-fonts-XXXXXX", nullptr);
+    path = dir ? dir : "";
+    g_free(dir);
+  }
+  ~ScratchDir() {
+    if (!path.empty())
+      std::filesystem::remove_all(path);
+  }
+};
 
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -166,7 +174,8 @@ TEST(PageFonts, SegoeUiFindsAtOnceTheFontThePagesListEndsOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.installed);
-    const std::string dir = temp_dir();
+    const ScratchDir scratch;
+    const std::string& dir = scratch.path;
     const std::string base = desktop_base(dir, c.renames);
     const auto first = write_page_font_configuration(dir, base);
     ASSERT_TRUE(first);
@@ -201,7 +210,8 @@ TEST(PageFonts, SegoeUiFindsAtOnceTheFontThePagesListEndsOn) {
 }
 
 TEST(PageFonts, TheConfigurationIsWrittenOncePerTextAndIncludesItsBase) {
-  const std::string dir = temp_dir() + "/runtime";
+  const ScratchDir scratch;
+  const std::string dir = scratch.path + "/runtime";
   const auto first = write_page_font_configuration(dir, "/etc/fonts/fonts.conf");
   ASSERT_TRUE(first);
   const std::string text = read_text(*first);
@@ -231,7 +241,8 @@ TEST(PageFonts, TheConfigurationIsWrittenOncePerTextAndIncludesItsBase) {
 }
 
 TEST(PageFonts, TheProgramsPagesGetTheConfigurationAndTheProgramsItOpensTheirOwn) {
-  const std::string runtime = temp_dir();
+  const ScratchDir scratch;
+  const std::string& runtime = scratch.path;
   // Before GLib first reads it.
   g_setenv("XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
   g_setenv("FONTCONFIG_FILE", "/opt/own/fonts.conf", TRUE);
