@@ -135,8 +135,8 @@ class Display:
             return self.run(["wmctrl", "-m"], check_rc=False).returncode == 0
         wait_for(managed, 10, f"openbox to manage the display {self.name}")
 
-    def run(self, args, check_rc=True):
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
+    def run(self, args, check_rc=True, timeout_s=20):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout_s)
         if check_rc and result.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
         return result
@@ -424,7 +424,8 @@ class Program:
         status = self.process.poll()
         if status in (None, 0):
             return None
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log_path, errors="replace") as f:
             last = [line.strip() for line in f if line.strip()][-3:]
         how = ("it outlived its bound" if status == 124 else f"signal {-status}" if status < 0

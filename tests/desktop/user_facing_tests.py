@@ -70,15 +70,42 @@ def splash_picture(ctx, name, extra_env):
                 os.kill(pid, which)
             except OSError:
                 pass
+
+    def give_slice():
+        # One slice of the pages' time, not a wait for a state: what they do in it is looked at next.
+        signal_held(signal.SIGCONT)
+        time.sleep(0.02)
+        signal_held(signal.SIGSTOP)
+        hold_new_processes()
+
+    def server_free():
+        """Whether the X server answers while the pages are held. A page process is an X client, and
+        its toolkit grabs the server for a moment at start: stopped inside that grab, it holds every
+        other client, wmctrl and the screenshots too, until it runs again."""
+        try:
+            ctx.display.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False, timeout_s=2)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def splash_window():
+        if not server_free():
+            give_slice()
+            return None
+        return [w for w in ctx.display.windows() if (w[3], w[4]) == (300, 300)]
     try:
         h.wait_for(lambda: h.page_processes(run), 30, "the program's first page process")
         hold_new_processes()
-        splash = h.wait_for(lambda: [w for w in ctx.display.windows() if (w[3], w[4]) == (300, 300)], 40,
-                            "the splash window")[0]
+        splash = h.wait_for(splash_window, 40, "the splash window")[0]
         _, x, y, _, _, title = splash
         h.check(title == "Girandel", f"the splash window is titled {title!r}")
         deadline = time.time() + h.WAIT_LIMIT_S
-        while time.time() < deadline and window_present(ctx, splash[0]):
+        while time.time() < deadline:
+            if not server_free():
+                give_slice()
+                continue
+            if not window_present(ctx, splash[0]):
+                break
             frame = grab(ctx, x, y, 300, 300)
             counts = colour_counts(frame, LOGO_COLOURS) if frame else None
             if counts and counts["blue"] >= 3000 and counts["sun"] >= 300:
@@ -87,11 +114,7 @@ def splash_picture(ctx, name, extra_env):
                 seen.append(counts)
                 with open(os.path.join(ctx.out_dir, f"{name}-{len(seen)}.ppm"), "wb") as f:
                     f.write(frame)
-            # One slice of the pages' time, not a wait for a state: what they do in it is looked at next.
-            signal_held(signal.SIGCONT)
-            time.sleep(0.02)
-            signal_held(signal.SIGSTOP)
-            hold_new_processes()
+            give_slice()
         return None, seen, len(held)
     finally:
         signal_held(signal.SIGCONT)
