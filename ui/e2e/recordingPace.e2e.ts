@@ -58,14 +58,16 @@ describe('recording the turning view into a Microsoft Video 1 AVI', () => {
       const scope = String(log.calls.find((c) => c.name === 'open_aux_window')!.args.busScope);
       new BroadcastChannel(`girandel-aux-window-bus-v1-${scope}`).postMessage({ type: 'video.export', request });
     }, request);
-    // The capture takes 10 s; the encoding after it 300 × 61 ms. A recording that does not end says
-    // how far it got: the frames sent, the last session command and the animation frames the page
-    // was given over the last second; one that failed says so at once.
+    // The capture takes 10 s; the encoding after it 300 frames of at least 61 ms, which on 2 cores
+    // shared with the page's software WebGL was seen to take more than 3 minutes: the wait is 10.
+    // A recording that does not end says how far it got: the frames sent, the last session command,
+    // the animation frames the page was given over the last second and whether the sessions' process
+    // was working; one that failed says so at once.
     const log = await waitUntil('the AVI session to answer the end of the recording', async () => {
       const seen = (await page.evaluate(() => (window as unknown as { __shellLog: ShellLog }).__shellLog)) as ShellLog;
       if (seen.calls.some((c) => c.name === 'finish_avi_encoding_session answered') || alerts.length > 0) return seen;
-      throw new Error(`${seen.appends} frames sent; the last call ${seen.calls.at(-1)?.name ?? 'none'}; ${await animationFramesSeen(page)}`);
-    });
+      throw new Error(`${seen.appends} frames sent; the last call ${seen.calls.at(-1)?.name ?? 'none'}; ${await animationFramesSeen(page)}; the sessions' process ${sessions.processState()}`);
+    }, 600_000);
     assert.deepEqual(alerts, []);
     assert.deepEqual(log.calls.find((c) => c.name === 'finish_avi_encoding_session answered')!.args, { ok: true, value: true });
     assert.deepEqual(log.calls.find((c) => c.name === 'start_avi_encoding_session')!.args.width, 1280);

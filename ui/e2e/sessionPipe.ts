@@ -23,6 +23,8 @@ export interface SessionPipe {
   call(name: string, args: unknown): Promise<PipeAnswer>;
   /** The process's peak resident memory so far, in MiB. */
   peakRssMb(): number;
+  /** How the process stands, for a failure: its state letter and the CPU seconds it has used. */
+  processState(): string;
   stop(): void;
 }
 
@@ -54,7 +56,16 @@ export function startSessionPipe(frameCostMs = 0): SessionPipe {
       return 0;
     }
   };
-  return { call, peakRssMb, stop: () => child.kill() };
+  const processState = () => {
+    try {
+      // The fields after the command's name (which may hold spaces): state, ..., utime and stime in ticks of 1/100 s.
+      const fields = readFileSync(`/proc/${child.pid}/stat`, 'utf8').split(') ').at(-1)!.split(' ');
+      return `${fields[0]}, ${((Number(fields[11]) + Number(fields[12])) / 100).toFixed(1)} s of CPU`;
+    } catch {
+      return `ended (${child.exitCode ?? child.signalCode ?? 'unknown'})`;
+    }
+  };
+  return { call, peakRssMb, processState, stop: () => child.kill() };
 }
 
 export interface ShellLog {
