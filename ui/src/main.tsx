@@ -17,8 +17,8 @@ const auxKind = detectAuxWindowKind(globalThis, globalThis.location?.hash ?? '')
 void startPage((root) => {
   createRoot(root).render(
     <>
-      {auxKind ? <AuxWindowRouter kind={auxKind} /> : <AppShell />}
       <FrontendReadyNotifier />
+      {auxKind ? <AuxWindowRouter kind={auxKind} /> : <AppShell />}
     </>,
   );
 }, preparedPage);
