@@ -394,11 +394,15 @@ def test_a_quit_while_a_dialog_is_up_ends_the_dialog_and_the_program(ctx):
     for scenario, what in (("quitUnderOpenDialog", "the open dialog"),
                            ("quitUnderQuestion", "the unsaved-changes question")):
         program = ctx.start(scenario, scenario=scenario)
-        h.wait_for(lambda: [w for w in ctx.display.titled(lambda t: t == "Girandel")], 30, what)
+        # The page asks, waits for the dialog to take the focus and quits. The wait is for the end
+        # itself: on a busy machine the page's start alone outlasted a wait begun at the first
+        # window (the splash, titled as the dialog is).
         try:
-            code = program.process.wait(30)
+            code = program.process.wait(h.WAIT_LIMIT_S)
         except subprocess.TimeoutExpired:
-            raise h.Failure(f"the program is still running with {what} up: {ctx.display.windows()}") from None
+            raise h.Failure(f"the program is still running {h.WAIT_LIMIT_S:.0f} s after its start, with {what}"
+                            f" asked for; its windows: {ctx.display.windows()}; its report:"
+                            f" {program.file('report.json')}") from None
         h.check(code == 0, f"quit_app under {what} ended the program with code {code}")
         report = json.loads(program.file("report.json"))
         h.check(report.get("focusLost") is True, f"quit_app came before {what} had the focus: {report}")

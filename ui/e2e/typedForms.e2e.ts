@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
-import { letPageTimePass, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { holdClock, letPageTimePass, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -15,10 +15,18 @@ type Lang = 'en' | 'pt';
 const open = (lang: Lang) => openEditor(env.session, env.server.url, { storage: { lang } });
 const speedCard = (page: Page, id: string) => page.getByTestId(`result-speed-${id}`).locator('.editor-speed-card-value');
 
-/** Replaces the field's text key by key, as a person does, with `pause` ms of the page's time after each key. */
+/**
+ * Replaces the field's text key by key, as a person does, with `pause` ms of the page's time after
+ * each key. Without a pause the page's clock is held while the keys go in: a busy machine may take
+ * longer than the typing delay between two of them, and the page would commit the first keys alone.
+ */
 async function typeOver(field: Locator, text: string, pause = 0) {
   await field.selectText();
-  if (!pause) return field.page().keyboard.type(text);
+  if (!pause) {
+    await holdClock(field.page());
+    await field.page().keyboard.type(text);
+    return field.page().clock.resume();
+  }
   for (const key of text) {
     await field.page().keyboard.type(key);
     await letPageTimePass(field.page(), pause);

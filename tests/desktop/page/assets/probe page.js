@@ -207,7 +207,8 @@ const foreignFrame = async () => {
 
 const quitUnder = async (name, args) => {
   call(name, args);
-  const deadline = Date.now() + 20000;
+  // Within the test's wait for the end, which is 120 s.
+  const deadline = Date.now() + 90000;
   while (document.hasFocus() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
   report.focusLost = !document.hasFocus();
   await publish();
