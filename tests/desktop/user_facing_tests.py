@@ -386,7 +386,11 @@ def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
                "the main window's menu in English")
     # With Preferences gone the close goes through (an unchanged project asks nothing).
     ctx.display.run(["wmctrl", "-i", "-c", main[0]])
-    code = program.process.wait(20)
+    try:
+        code = program.process.wait(h.WAIT_LIMIT_S)
+    except subprocess.TimeoutExpired:
+        raise h.Failure(f"the program still runs {h.WAIT_LIMIT_S:.0f} s after the main window's close;"
+                        f" its windows: {ctx.display.windows()}") from None
     h.check(code == 0, f"the close ended the program with code {code}")
 
 
