@@ -80,8 +80,8 @@ def splash_picture(ctx, name, extra_env):
 
     def server_free():
         """Whether the X server answers while the pages are held. A page process is an X client, and
-        its toolkit grabs the server for a moment at start: stopped inside that grab, it holds every
-        other client, wmctrl and the screenshots too, until it runs again."""
+        its toolkit takes short server grabs: stopped inside one, it holds every other client, wmctrl
+        and the screenshots too, until it runs again."""
         try:
             ctx.display.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False, timeout_s=2)
             return True
