@@ -1377,8 +1377,10 @@ def test_aux_windows_open_from_the_native_menu_one_at_a_time(ctx):
             wait_for(fitted, 10, "the gear data window to fit its form")
         # While it is open the main window takes nothing: its menu bar is drawn insensitive, and
         # its menu keys open no second window.
-        check(differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-disabled.png")),
-              f"the main window's menu bar looks the same while {title} is open")
+        # Drawn again once the window manager has mapped the auxiliary window: waited for, as the
+        # drawing enabled again below is.
+        wait_for(lambda: differs(enabled_bar, menu_bar_shot(ctx, main, "menu-bar-disabled.png")), 10,
+                 f"the main window's menu bar drawn insensitive while {title} is open")
         keys_to(ctx, main[0], *keys)
         # Nothing answers keys that do nothing: a second window would have opened within a second.
         time.sleep(1.0)
