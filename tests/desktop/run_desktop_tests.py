@@ -404,6 +404,15 @@ class Program:
             return report if report and predicate(report) else None
         return wait_for(probe, timeout, what)
 
+    def wait_end(self, after):
+        """The program's exit status once it has ended, within the common limit; a program still
+        running then is named with its windows and its page's report so far."""
+        try:
+            return self.process.wait(WAIT_LIMIT_S)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program still runs {WAIT_LIMIT_S:.0f} s after {after}; its windows:"
+                          f" {self.display.windows()}; its report: {self.file('report.json')}") from None
+
     def key(self, keys):
         window = self.main_window()
         check(window, "no main window to type into")
@@ -855,7 +864,7 @@ def test_close_request_reaches_the_page_and_quit_app_ends_the_program(ctx):
     program.wait_report(lambda r: r["close"] == 2, 5, "a second close event")
     check(program.process.poll() is None, "the program ended on a refused close")
     program.key("q")
-    code = program.process.wait(WAIT_LIMIT_S)
+    code = program.wait_end("the quit key")
     check(code == 0, f"quit_app ended the program with code {code}")
 
 
@@ -1094,7 +1103,7 @@ def test_exit_and_close_with_unsaved_changes_ask_natively_and_cancel_keeps_all(c
         ctx.display.run(["import", "-window", "root", os.path.join(ctx.out_dir, "exit-last.png")])
         raise
     answer_native_question(ctx.display, question[0], "n")
-    code = program.process.wait(WAIT_LIMIT_S)
+    code = program.wait_end("the answer to the last Exit's question")
     check(code == 0, f"Exit ended the program with code {code}")
 
 

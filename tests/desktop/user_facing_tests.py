@@ -386,11 +386,7 @@ def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
                "the main window's menu in English")
     # With Preferences gone the close goes through (an unchanged project asks nothing).
     ctx.display.run(["wmctrl", "-i", "-c", main[0]])
-    try:
-        code = program.process.wait(h.WAIT_LIMIT_S)
-    except subprocess.TimeoutExpired:
-        raise h.Failure(f"the program still runs {h.WAIT_LIMIT_S:.0f} s after the main window's close;"
-                        f" its windows: {ctx.display.windows()}") from None
+    code = program.wait_end("the main window's close")
     h.check(code == 0, f"the close ended the program with code {code}")
 
 
@@ -401,12 +397,7 @@ def test_a_quit_while_a_dialog_is_up_ends_the_dialog_and_the_program(ctx):
         # The page asks, waits for the dialog to take the focus and quits. The wait is for the end
         # itself: on a busy machine the page's start alone outlasted a wait begun at the first
         # window (the splash, titled as the dialog is).
-        try:
-            code = program.process.wait(h.WAIT_LIMIT_S)
-        except subprocess.TimeoutExpired:
-            raise h.Failure(f"the program is still running {h.WAIT_LIMIT_S:.0f} s after its start, with {what}"
-                            f" asked for; its windows: {ctx.display.windows()}; its report:"
-                            f" {program.file('report.json')}") from None
+        code = program.wait_end(f"its start, with {what} asked for")
         h.check(code == 0, f"quit_app under {what} ended the program with code {code}")
         report = json.loads(program.file("report.json"))
         h.check(report.get("focusLost") is True, f"quit_app came before {what} had the focus: {report}")
