@@ -48,14 +48,17 @@ LOGO_COLOURS = {"blue": (LOGO_BLUE, 16, 0, 300), "sun": (LOGO_SUN, 16, 0, 300),
 
 
 def splash_picture(ctx, name, extra_env):
-    """The colours of the real program's splash window once it shows the logo, or the pictures seen,
-    and the number of page processes the program had by then.
+    """The colours of the real program's splash window once it shows the logo (None when it never
+    did), the pictures seen, the page processes the program had by then, and what was seen last: a
+    text that says how the look ended and how each page process stood at that moment.
     The splash lives until the main window's page has started, often less than a second under Xvfb,
     and its still page may share the main window's page process. So the page processes are held
     (SIGSTOP) and let run a slice of 20 ms at a time, the splash looked at between slices: the pages
     move on as they would, only slowly enough to be seen, until the splash shows the logo or closes."""
     run = ctx.start_app(name, extra_env={"WEBKIT_DISABLE_COMPOSITING_MODE": "1", **extra_env})
+    started = time.time()
     held = []
+    first_seen = {}
     seen = []
 
     def hold_new_processes():
@@ -63,6 +66,19 @@ def splash_picture(ctx, name, extra_env):
             if pid not in held:
                 os.kill(pid, signal.SIGSTOP)
                 held.append(pid)
+                first_seen[pid] = time.time() - started
+
+    def processes_report():
+        """Each page process held, when it first showed and how it stands now (T while held)."""
+        ticks = os.sysconf("SC_CLK_TCK")
+        stats = dict(h.process_stats())
+        parts = []
+        for pid in held:
+            fields = stats.get(pid)
+            now = (f"{fields[0]}, {(int(fields[11]) + int(fields[12])) / ticks:.1f} s of CPU" if fields
+                   else "ended")
+            parts.append(f"{pid} from {first_seen[pid]:.1f} s ({now})")
+        return ", ".join(parts)
 
     def signal_held(which):
         for pid in held:
@@ -105,17 +121,21 @@ def splash_picture(ctx, name, extra_env):
                 give_slice()
                 continue
             if not window_present(ctx, splash[0]):
-                break
+                return (None, seen, len(held),
+                        f"the splash closed {time.time() - started:.1f} s after the start; page processes: "
+                        f"{processes_report()}")
             frame = grab(ctx, x, y, 300, 300)
             counts = colour_counts(frame, LOGO_COLOURS) if frame else None
             if counts and counts["blue"] >= 3000 and counts["sun"] >= 300:
-                return counts, seen, len(held)
+                return (counts, seen, len(held),
+                        f"the logo showed {time.time() - started:.1f} s after the start; page processes: "
+                        f"{processes_report()}")
             if counts and counts not in seen:
                 seen.append(counts)
                 with open(os.path.join(ctx.out_dir, f"{name}-{len(seen)}.ppm"), "wb") as f:
                     f.write(frame)
             give_slice()
-        return None, seen, len(held)
+        return None, seen, len(held), f"no logo within {h.WAIT_LIMIT_S} s; page processes: {processes_report()}"
     finally:
         signal_held(signal.SIGCONT)
         run.stop()
@@ -124,10 +144,10 @@ def splash_picture(ctx, name, extra_env):
 def test_the_splash_shows_the_logo_and_the_name_in_either_colour_scheme(ctx):
     for theme, env, ink, other in (("light", {}, "dark name", "light name"),
                                    ("dark", {"GTK_THEME": "Adwaita:dark"}, "light name", "dark name")):
-        picture, seen, processes = splash_picture(ctx, f"splash-{theme}", env)
-        h.check(picture is not None, f"the {theme} splash never showed the logo; it showed {seen}")
+        picture, seen, processes, last = splash_picture(ctx, f"splash-{theme}", env)
+        h.check(picture is not None, f"the {theme} splash never showed the logo; it showed {seen}; {last}")
         # A page process of the splash's own would start beside the main window's and slow it.
-        h.check(processes == 1, f"the program ran {processes} page processes for the splash and the main window")
+        h.check(processes == 1, f"the program ran {processes} page processes for the splash and the main window: {last}")
         h.check(picture[ink] >= 150 and picture[other] < picture[ink] // 4,
                 f"the {theme} splash's name is not drawn in its scheme's ink: {picture}")
         ctx.note(f"{theme} splash: {picture}")
