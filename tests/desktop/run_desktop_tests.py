@@ -276,10 +276,15 @@ def page_processes(program):
 def page_process_states(program):
     """Each page process of the program with its state letter and the CPU seconds it has used: a page
     that hangs in its script shows as R with its seconds growing, one that waits as S."""
+    return process_states(page_processes(program))
+
+
+def process_states(pids):
+    """Each of the processes with its state letter and the CPU seconds it has used."""
     ticks = os.sysconf("SC_CLK_TCK")
     stats = dict(process_stats())
     found = []
-    for pid in page_processes(program):
+    for pid in pids:
         fields = stats.get(pid)
         if fields:
             found.append(f"{pid} {fields[0]} {(int(fields[11]) + int(fields[12])) / ticks:.1f} s")
@@ -440,6 +445,18 @@ class Program:
         how = ("it outlived its bound" if status == 124 else f"signal {-status}" if status < 0
                else f"status {status}")
         return f"the program of {self.name} had ended ({how}); its output ends: {' | '.join(last)}"
+
+    def running_state(self):
+        """How a program that still runs stands when a test fails: the state and CPU seconds of the
+        program and of its page processes, and its windows; None once it has ended."""
+        if self.process.poll() is not None:
+            return None
+        try:
+            windows = self.display.windows()
+        except subprocess.TimeoutExpired:
+            windows = "none listed: the window manager did not answer"
+        return (f"the program of {self.name} still runs: {process_states(children(self.process.pid))};"
+                f" its page processes: {page_process_states(self)}; its windows: {windows}")
 
     def stop(self):
         if self.process.poll() is None:
@@ -2264,9 +2281,9 @@ def main():
                 print(f"FAIL {name}: {test.__name__}: {error}")
                 # A window that went away is often the program that went: say so, with its last words.
                 for run in ctx.runs:
-                    ended = run.failed_end()
-                    if ended:
-                        print(f"     {ended}")
+                    said = run.failed_end() or run.running_state()
+                    if said:
+                        print(f"     {said}")
                 if not isinstance(error, Failure):
                     traceback.print_exc()
             finally:

@@ -69,16 +69,12 @@ def splash_picture(ctx, name, extra_env):
                 first_seen[pid] = time.time() - started
 
     def processes_report():
-        """Each page process held, when it first showed and how it stands now (T while held)."""
-        ticks = os.sysconf("SC_CLK_TCK")
-        stats = dict(h.process_stats())
+        """Each page process held: how it stands now (T while held) and when it first showed."""
         parts = []
         for pid in held:
-            fields = stats.get(pid)
-            now = (f"{fields[0]}, {(int(fields[11]) + int(fields[12])) / ticks:.1f} s of CPU" if fields
-                   else "ended")
-            parts.append(f"{pid} from {first_seen[pid]:.1f} s ({now})")
-        return ", ".join(parts)
+            now = h.process_states([pid])
+            parts.append(f"{now[0] if now != 'none' else f'{pid} ended'}, seen from {first_seen[pid]:.1f} s")
+        return "; ".join(parts)
 
     def signal_held(which):
         for pid in held:
