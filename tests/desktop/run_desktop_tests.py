@@ -279,15 +279,31 @@ def page_process_states(program):
     return process_states(page_processes(program))
 
 
-def process_states(pids):
-    """Each of the processes with its state letter and the CPU seconds it has used."""
+def process_states(pids, named=False):
+    """Each of the processes (with its name, when named) with its state letter and the CPU seconds
+    it has used; one that sleeps also with the kernel function it sleeps in (a poll, a futex, a file
+    lock)."""
     ticks = os.sysconf("SC_CLK_TCK")
     stats = dict(process_stats())
     found = []
     for pid in pids:
         fields = stats.get(pid)
         if fields:
-            found.append(f"{pid} {fields[0]} {(int(fields[11]) + int(fields[12])) / ticks:.1f} s")
+            name = ""
+            if named:
+                try:
+                    with open(f"/proc/{pid}/comm") as f:
+                        name = f" {f.read().strip()}"
+                except OSError:
+                    pass
+            state = f"{pid}{name} {fields[0]} {(int(fields[11]) + int(fields[12])) / ticks:.1f} s"
+            if fields[0] in "SD":
+                try:
+                    with open(f"/proc/{pid}/wchan") as f:
+                        state += f" in {f.read().strip()}"
+                except OSError:
+                    pass
+            found.append(state)
     return found or "none"
 
 
@@ -455,8 +471,10 @@ class Program:
             windows = self.display.windows()
         except subprocess.TimeoutExpired:
             windows = "none listed: the window manager did not answer"
-        return (f"the program of {self.name} still runs: {process_states(children(self.process.pid))};"
-                f" its page processes: {page_process_states(self)}; its windows: {windows}")
+        programs = children(self.process.pid)  # the program, under timeout
+        helpers = children(programs[0]) if programs else []
+        return (f"the program of {self.name} still runs: {process_states(programs)}; its page, network"
+                f" and other processes: {process_states(helpers, named=True)}; its windows: {windows}")
 
     def stop(self):
         if self.process.poll() is None:
