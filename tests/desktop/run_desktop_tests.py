@@ -16,7 +16,10 @@ import fcntl
 import hashlib
 import json
 import os
+import re
+import resource
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -273,6 +276,37 @@ def page_processes(program):
     return pids
 
 
+# The signals of a crash; the harness lets the programs it starts leave a core for them.
+CRASH_SIGNALS = (signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+
+
+def allow_cores():
+    """Lets this harness's programs write a core when they crash (up to the hard limit)."""
+    _soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
+
+
+def crash_stack(program, folder):
+    """The crashed thread's innermost frames, read by gdb from the core the program left in
+    `folder` (its working folder), or why they cannot be told."""
+    cores = sorted((os.path.join(folder, name) for name in os.listdir(folder)
+                    if name == "core" or name.startswith("core.")), key=os.path.getmtime)
+    if not cores:
+        with open("/proc/sys/kernel/core_pattern") as f:
+            return f"it left no core (the kernel's core pattern is {f.read().strip()!r})"
+    if not shutil.which("gdb"):
+        return f"its core is {cores[-1]}; gdb is not installed to read it"
+    try:
+        out = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 15", program, cores[-1]],
+                             capture_output=True, text=True, timeout=120).stdout
+    except subprocess.TimeoutExpired:
+        return f"its core is {cores[-1]}; gdb did not read it within 120 s"
+    # "#3  0x00007f... in g_main_loop_run (loop=...) at ...", or without the address for frame 0.
+    frames = [found.group(1) for found in (re.match(r"#\d+\s+(?:0x[0-9a-f]+ in )?(\S+)", line)
+                                           for line in out.splitlines()) if found]
+    return f"its stack (core {cores[-1]}): " + " < ".join(frames) if frames else f"its core {cores[-1]} shows no stack"
+
+
 def page_process_states(program):
     """Each page process of the program with its state letter and the CPU seconds it has used: a page
     that hangs in its script shows as R with its seconds growing, one that waits as S."""
@@ -378,6 +412,7 @@ class Program:
         if arrange:
             # It may set the home up further and answers the program to run.
             program = arrange(self, program)
+        self.program = program
         self.menu_dump = os.path.join(self.home, "menu.txt")
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
@@ -460,7 +495,10 @@ class Program:
             last = [line.strip() for line in f if line.strip()][-3:]
         how = ("it outlived its bound" if status == 124 else f"signal {-status}" if status < 0
                else f"status {status}")
-        return f"the program of {self.name} had ended ({how}); its output ends: {' | '.join(last)}"
+        said = f"the program of {self.name} had ended ({how}); its output ends: {' | '.join(last)}"
+        if status < 0 and -status in CRASH_SIGNALS:
+            said += f"; {crash_stack(self.program, self.home)}"
+        return said
 
     def running_state(self):
         """How a program that still runs stands when a test fails: the state and CPU seconds of the
@@ -2254,6 +2292,7 @@ class Context:
 
 def main():
     args = sys.argv[1:]
+    allow_cores()
     program, out_dir = os.path.abspath(args[0]), os.path.abspath(args[1])
     only = skip = None
     if "--only" in args:
