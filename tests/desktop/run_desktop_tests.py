@@ -294,17 +294,23 @@ def crash_stack(program, folder):
     if not cores:
         with open("/proc/sys/kernel/core_pattern") as f:
             return f"it left no core (the kernel's core pattern is {f.read().strip()!r})"
+    return f"its stack (core {cores[-1]}): {gdb_stack([program, cores[-1]])}"
+
+
+def gdb_stack(target):
+    """The innermost frames of the main or crashed thread of a core or a live process (["-p", pid]),
+    innermost first, as gdb reads them; or why it could not."""
     if not shutil.which("gdb"):
-        return f"its core is {cores[-1]}; gdb is not installed to read it"
+        return "gdb is not installed to read it"
     try:
-        out = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 15", program, cores[-1]],
+        out = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 15", *target],
                              capture_output=True, text=True, timeout=120).stdout
     except subprocess.TimeoutExpired:
-        return f"its core is {cores[-1]}; gdb did not read it within 120 s"
+        return "gdb did not read it within 120 s"
     # "#3  0x00007f... in g_main_loop_run (loop=...) at ...", or without the address for frame 0.
     frames = [found.group(1) for found in (re.match(r"#\d+\s+(?:0x[0-9a-f]+ in )?(\S+)", line)
                                            for line in out.splitlines()) if found]
-    return f"its stack (core {cores[-1]}): " + " < ".join(frames) if frames else f"its core {cores[-1]} shows no stack"
+    return " < ".join(frames) if frames else "no stack"
 
 
 def page_process_states(program):
@@ -511,8 +517,11 @@ class Program:
             windows = "none listed: the window manager did not answer"
         programs = children(self.process.pid)  # the program, under timeout
         helpers = children(programs[0]) if programs else []
+        # Where each one's main thread is: whose answer a process that sleeps waits for.
+        stacks = "; ".join(f"{pid}: {gdb_stack(['-p', str(pid)])}" for pid in programs[:1] + helpers)
         return (f"the program of {self.name} still runs: {process_states(programs)}; its page, network"
-                f" and other processes: {process_states(helpers, named=True)}; its windows: {windows}")
+                f" and other processes: {process_states(helpers, named=True)}; its windows: {windows};"
+                f" their main threads: {stacks}")
 
     def stop(self):
         if self.process.poll() is None:
