@@ -289,6 +289,8 @@ def allow_cores():
 def crash_stack(program, folder):
     """The crashed thread's innermost frames, read by gdb from the core the program left in
     `folder` (its working folder), or why they cannot be told."""
+    if not os.path.isdir(folder):
+        return "its home, where a core would be, is gone (the test had stopped it)"
     cores = sorted((os.path.join(folder, name) for name in os.listdir(folder)
                     if name == "core" or name.startswith("core.")), key=os.path.getmtime)
     if not cores:
@@ -508,7 +510,8 @@ class Program:
 
     def running_state(self):
         """How a program that still runs stands when a test fails: the state and CPU seconds of the
-        program and of its page processes, and its windows; None once it has ended."""
+        program and of its page, network and other helper processes, its windows, and where the main
+        thread of each is; None once it has ended."""
         if self.process.poll() is not None:
             return None
         try:
