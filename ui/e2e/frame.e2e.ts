@@ -3,7 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { version } from '../package.json';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, waitLimitMs, type E2EEnvironment } from './harness';
+import { chooserFrom, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, waitLimitMs, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -40,28 +40,6 @@ async function expectCounts(page: Page, want: Partial<Counts>): Promise<Counts> 
 const savedProject = async (page: Page, start: () => Promise<unknown>) => {
   const [download] = await Promise.all([page.waitForEvent('download'), start()]);
   return { name: download.suggestedFilename(), text: await readFile(await download.path(), 'utf8') };
-};
-
-/**
- * The file chooser that `act` opens. When none comes, the failure says whether the page clicked its
- * file input (the browser then refused the chooser) or never got that far, and where the focus was.
- */
-const chooserFrom = async (page: Page, act: () => Promise<unknown>) => {
-  await page.getByTestId('project-file-input').evaluate((input) => {
-    const w = window as unknown as { fileInputClicks: number };
-    w.fileInputClicks = 0;
-    input.addEventListener('click', () => (w.fileInputClicks += 1));
-  });
-  try {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), act()]);
-    return chooser;
-  } catch (error) {
-    const state = await page.evaluate(() => ({
-      fileInputClicks: (window as unknown as { fileInputClicks: number }).fileInputClicks,
-      focus: document.activeElement?.getAttribute('data-testid') ?? document.activeElement?.tagName,
-    }));
-    throw new Error(`${error instanceof Error ? error.message.split('\n')[0] : error}; the page ${JSON.stringify(state)}`);
-  }
 };
 
 const toolbarLabels = {

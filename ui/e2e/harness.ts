@@ -25,7 +25,7 @@ import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type Locator, type Page } from 'playwright-core';
+import { chromium, type BrowserContext, type FileChooser, type Locator, type Page } from 'playwright-core';
 
 /** The one limit of every wait: generous, since a limit only turns a hang into a failure. */
 export const waitLimitMs = Number(process.env.GIRANDEL_E2E_WAIT_MS) || 180_000;
@@ -222,6 +222,32 @@ export async function waitUntil<T>(what: string, probe: () => Promise<T | undefi
  */
 export async function waitForDisabled(locator: Locator, disabled = true, timeout = waitLimitMs): Promise<void> {
   await waitUntil(`${locator} to be ${disabled ? 'disabled' : 'enabled'}`, async () => (await locator.isDisabled()) === disabled, timeout);
+}
+
+/**
+ * The file chooser that `act` opens. When none comes, the failure says what the page did with the
+ * act: the key presses it saw, whether it clicked its file input and whether the browser counted the
+ * page as activated by the user then (it opens no chooser otherwise), and where the focus was.
+ */
+export async function chooserFrom(page: Page, act: () => Promise<unknown>): Promise<FileChooser> {
+  await page.getByTestId('project-file-input').evaluate((input) => {
+    const seen: string[] = [];
+    (window as unknown as { chooserTrail: string[] }).chooserTrail = seen;
+    window.addEventListener('keydown', (e) => seen.push(`keydown ${e.ctrlKey ? 'Ctrl+' : ''}${e.key} at ${Math.round(performance.now())} ms`), { capture: true });
+    input.addEventListener('click', () =>
+      seen.push(`input clicked at ${Math.round(performance.now())} ms, user activation ${navigator.userActivation.isActive}, focus ${document.hasFocus()}, ${document.visibilityState}`));
+  });
+  try {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), act()]);
+    return chooser;
+  } catch (error) {
+    const state = await page.evaluate(() => ({
+      trail: (window as unknown as { chooserTrail: string[] }).chooserTrail,
+      now: Math.round(performance.now()),
+      focus: document.activeElement?.getAttribute('data-testid') ?? document.activeElement?.tagName,
+    }));
+    throw new Error(`${error instanceof Error ? error.message.split('\n')[0] : error}; the page ${JSON.stringify(state)}`);
+  }
 }
 
 /**

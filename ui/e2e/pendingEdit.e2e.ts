@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { defaultPreferences } from '../src/core/preferences';
 import { createEditorStore } from '../src/editor/editorStore';
 import { serializeProjectFile } from '../src/editor/projectFile';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, type E2EEnvironment } from './harness';
+import { chooserFrom, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForDisabled, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -80,9 +80,8 @@ describe('a count typed just before the project changes', () => {
   it('Open: the opened file keeps its own sun and no undo step', async () => {
     const page = await openStill();
     await typeOver(page, 'sun-1', '55');
-    const chooser = page.waitForEvent('filechooser');
-    await page.keyboard.press('Control+o');
-    await (await chooser).setFiles({ name: 'other.girx', mimeType: 'application/json', buffer: Buffer.from(otherProject()) });
+    const chooser = await chooserFrom(page, () => page.keyboard.press('Control+o'));
+    await chooser.setFiles({ name: 'other.girx', mimeType: 'application/json', buffer: Buffer.from(otherProject()) });
     await dialog(page).getByRole('button', { name: "Don't Save" }).click();
     await waitForText(page.getByTestId('sun-1'), '30');
     await letTimePass(page);

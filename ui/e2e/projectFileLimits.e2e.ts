@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
+import { chooserFrom, openEditor, pageErrors, startEnvironment, stopEnvironment, waitForText, type E2EEnvironment } from './harness';
 
 let env: E2EEnvironment;
 before(async () => {
@@ -19,10 +19,9 @@ const open = (lang: 'en' | 'pt') => openEditor(env.session, env.server.url, { st
 
 /** File › Open in the menu bar, and the file given to the chooser that opens. */
 async function openThroughMenu(page: Page, name: string, text: string): Promise<void> {
-  const chooser = page.waitForEvent('filechooser');
   await page.getByTestId('menu-file').click();
-  await page.getByTestId('menu-file-open').click();
-  await (await chooser).setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  const chooser = await chooserFrom(page, () => page.getByTestId('menu-file-open').click());
+  await chooser.setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
 }
 
 /** The next alert's text, answered. */
