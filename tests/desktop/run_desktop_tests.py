@@ -315,6 +315,40 @@ def gdb_stack(target):
     return " < ".join(frames) if frames else "no stack"
 
 
+def gdb_threads(pid):
+    """Every thread of a live process, grouped by where it is: for each distinct place the threads'
+    names and the innermost frames; or why gdb could not read it."""
+    if not shutil.which("gdb"):
+        return "gdb is not installed to read it"
+    try:
+        out = subprocess.run(["gdb", "-batch", "-nx", "-ex", "thread apply all bt 6", "-p", str(pid)],
+                             capture_output=True, text=True, timeout=120).stdout
+    except subprocess.TimeoutExpired:
+        return "gdb did not read it within 120 s"
+    places = {}
+    name = None
+    for line in out.splitlines():
+        # 'Thread 2 (Thread 0x7f... (LWP 26290) "gmain"):' opens a thread's frames.
+        thread = re.match(r'Thread \d+ \(.*?(?:"(.*)")?\):$', line)
+        if thread:
+            name = thread.group(1) or "?"
+            places.setdefault(name, [])
+            frames = places[name]
+            frames.append([])
+            continue
+        frame = re.match(r"#\d+\s+(?:0x[0-9a-f]+ in )?(\S+)", line)
+        if frame and name is not None:
+            places[name][-1].append(frame.group(1))
+    grouped = {}
+    for thread_name, stacks in places.items():
+        for frames in stacks:
+            grouped.setdefault(" < ".join(frames) or "no stack", []).append(thread_name)
+    if not grouped:
+        return "no threads read"
+    return "; ".join(f"{', '.join(sorted(set(names)))}{f' x{len(names)}' if len(names) > 1 else ''}: {where}"
+                     for where, names in grouped.items())
+
+
 def page_process_states(program):
     """Each page process of the program with its state letter and the CPU seconds it has used: a page
     that hangs in its script shows as R with its seconds growing, one that waits as S."""
@@ -510,8 +544,8 @@ class Program:
 
     def running_state(self):
         """How a program that still runs stands when a test fails: the state and CPU seconds of the
-        program and of its page, network and other helper processes, its windows, and where the main
-        thread of each is; None once it has ended."""
+        program and of its page, network and other helper processes, its windows, and where the
+        threads of each are; None once it has ended."""
         if self.process.poll() is not None:
             return None
         try:
@@ -520,11 +554,12 @@ class Program:
             windows = "none listed: the window manager did not answer"
         programs = children(self.process.pid)  # the program, under timeout
         helpers = children(programs[0]) if programs else []
-        # Where each one's main thread is: whose answer a process that sleeps waits for.
-        stacks = "; ".join(f"{pid}: {gdb_stack(['-p', str(pid)])}" for pid in programs[:1] + helpers)
+        # Where each one's threads are: whose answer a process that sleeps waits for, and whether one
+        # of its worker threads is stuck while the main thread idles.
+        stacks = " || ".join(f"{pid}: {gdb_threads(pid)}" for pid in programs[:1] + helpers)
         return (f"the program of {self.name} still runs: {process_states(programs)}; its page, network"
                 f" and other processes: {process_states(helpers, named=True)}; its windows: {windows};"
-                f" their main threads: {stacks}")
+                f" their threads: {stacks}")
 
     def stop(self):
         if self.process.poll() is None:
