@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   options.assets = &generated::asset_table();
   options.content_security_policy = std::string(app::content_security_policy());
   if (const char* dump = g_getenv("GIRANDEL_MENU_DUMP")) options.menu_dump_path = dump;
+  const char* page_console = g_getenv("GIRANDEL_PAGE_CONSOLE");
+  options.page_console_to_stdout = page_console && *page_console;
   platform::gtk::GtkShell shell(std::move(options));
   auto lookup = [&shell](const std::string& label) { return shell.gtk_window(label); };
   platform::gtk::GtkFileDialogs dialogs(lookup);

@@ -459,7 +459,10 @@ class Program:
         env = dict(display.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_DATA_HOME=os.path.join(self.home, "data"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8", **(extra_env or {}))
+                   GIRANDEL_MENU_DUMP=self.menu_dump, LANG="C.UTF-8",
+                   # The page's console in the log: a page that stopped before it drew says why.
+                   GIRANDEL_PAGE_CONSOLE="1")
+        env.update(extra_env or {})
         self.log_path = os.path.join(out_dir, f"{name}.log")
         self.log = open(self.log_path, "w")
         args = list(extra_args)
@@ -2183,7 +2186,9 @@ def test_getters_on_object_prototype_get_no_token_and_the_bridge_still_carries_c
 def test_hostile_byte_road_parts_neither_crash_nor_hold_memory_and_stalled_lists_go(ctx):
     # Sending the hundred thousand lists took 175 s on a loaded 2-core machine, and longer under
     # more load.
-    program = ctx.start("byte-road-hostile", scenario="byteRoad", bound_s=900)
+    # Its page refuses a hundred thousand parts on purpose: their rejections stay out of the log.
+    program = ctx.start("byte-road-hostile", scenario="byteRoad", bound_s=900,
+                        extra_env={"GIRANDEL_PAGE_CONSOLE": ""})
     stop, peak, _ = program_rss_watch(program)
     try:
         report = program.wait_report(lambda r: r.get("byteRoadHostile", {}).get("later", {}).get("ok")
@@ -2316,9 +2321,10 @@ class Context:
         self.runs = []
         self.notes = []
 
-    def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None, bound_s=90):
+    def start(self, name, registry_lang=None, fake_browser=False, scenario=None, prepare=None, bound_s=90,
+              extra_env=None):
         run = Program(self.display, self.program, self.out_dir, name, registry_lang, fake_browser,
-                      scenario=scenario, prepare=prepare, bound_s=bound_s)
+                      scenario=scenario, prepare=prepare, extra_env=extra_env, bound_s=bound_s)
         self.runs.append(run)
         return run
 

@@ -484,6 +484,8 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   webkit_settings_set_enable_webgl(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  if (options_.page_console_to_stdout)
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   WebKitWebView* related = nullptr;
   if (definition.still_page) {
     webkit_settings_set_enable_javascript(settings, FALSE);

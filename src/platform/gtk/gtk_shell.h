@@ -42,6 +42,9 @@ struct ShellOptions {
   std::string content_security_policy;
   // When set, the realised menu bars' labels are written here after every change (tests).
   std::optional<std::string> menu_dump_path;
+  // When set, the pages' console messages go to the standard output (tests): a page that stops
+  // before it is drawn says why.
+  bool page_console_to_stdout = false;
 };
 
 class GtkShell : public Shell {
