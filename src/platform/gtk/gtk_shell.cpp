@@ -44,6 +44,10 @@ struct GtkShell::Window {
   bool still_page = false;
   // The order of creation: the first window's page process is the one still pages share.
   uint64_t created = 0;
+  // The page's first load has started: its page process is up.
+  bool load_started = false;
+  // A still page's address, loaded once the page whose process it shares has started loading.
+  std::string deferred_uri;
 };
 
 namespace {
@@ -168,6 +172,10 @@ struct ShellCallbacks {
   // 200 from the app scheme); a 404 of ours or anything else does not count.
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<GtkShell::Window*>(data);
+    if (event == WEBKIT_LOAD_STARTED && !window->still_page && !window->load_started) {
+      window->load_started = true;
+      window->shell->load_deferred_still_pages();
+    }
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
@@ -409,6 +417,15 @@ GtkWindow* GtkShell::gtk_window(const std::string& label) const {
 
 bool GtkShell::window_exists(const std::string& label) const { return windows_.count(label) > 0; }
 
+void GtkShell::load_deferred_still_pages() {
+  for (auto& [label, window] : windows_) {
+    if (window->deferred_uri.empty()) continue;
+    const std::string uri = std::move(window->deferred_uri);
+    window->deferred_uri.clear();
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window->view), uri.c_str());
+  }
+}
+
 WebKitWebView* GtkShell::first_page_view() const {
   WebKitWebView* first = nullptr;
   uint64_t order = UINT64_MAX;
@@ -545,7 +562,15 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   attach_menu(window);
 
   const std::string uri = std::string(kAppPrefix) + definition.page;
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window.view), uri.c_str());
+  // A still page that shares a process still starting waits for that page's load to begin. Loaded
+  // at once, a busy machine sometimes lost the other page's first load in the new process: the
+  // splash loaded twice, the main page never, and the program stayed at its splash.
+  const Window* sharing = related ? window_of_view(related) : nullptr;
+  if (sharing && !sharing->load_started) {
+    window.deferred_uri = uri;
+  } else {
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window.view), uri.c_str());
+  }
   if (definition.visible) gtk_widget_show(window.window);
   return ok_status();
 }

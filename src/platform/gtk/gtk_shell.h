@@ -108,6 +108,8 @@ class GtkShell : public Shell {
   Window* window_of_view(const void* view) const;
   // The view of the first window still open whose page is not a still page; nullptr when none.
   WebKitWebView* first_page_view() const;
+  // Loads the still pages that waited for the page whose process they share to start loading.
+  void load_deferred_still_pages();
   void watch_stalled_byte_lists();
 
   ShellOptions options_;
