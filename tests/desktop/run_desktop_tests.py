@@ -299,50 +299,50 @@ def crash_stack(program, folder):
     return f"its stack (core {cores[-1]}): {gdb_stack([program, cores[-1]])}"
 
 
-def gdb_stack(target):
-    """The innermost frames of the main or crashed thread of a core or a live process (["-p", pid]),
-    innermost first, as gdb reads them; or why it could not."""
+# A frame of gdb's backtrace: "#3  0x00007f... in g_main_loop_run (loop=...) at ...", or without
+# the address for frame 0.
+GDB_FRAME = re.compile(r"#\d+\s+(?:0x[0-9a-f]+ in )?(\S+)")
+
+
+def gdb_output(command, target):
+    """gdb's output of `command` on a core ([program, core]) or a live process (["-p", pid]), and
+    None; or None and why gdb could not read it."""
     if not shutil.which("gdb"):
-        return "gdb is not installed to read it"
+        return None, "gdb is not installed to read it"
     try:
-        out = subprocess.run(["gdb", "-batch", "-nx", "-ex", "bt 15", *target],
-                             capture_output=True, text=True, timeout=120).stdout
+        return subprocess.run(["gdb", "-batch", "-nx", "-ex", command, *target],
+                              capture_output=True, text=True, timeout=120).stdout, None
     except subprocess.TimeoutExpired:
-        return "gdb did not read it within 120 s"
-    # "#3  0x00007f... in g_main_loop_run (loop=...) at ...", or without the address for frame 0.
-    frames = [found.group(1) for found in (re.match(r"#\d+\s+(?:0x[0-9a-f]+ in )?(\S+)", line)
-                                           for line in out.splitlines()) if found]
+        return None, "gdb did not read it within 120 s"
+
+
+def gdb_stack(target):
+    """The innermost frames of the main or crashed thread of a core or a live process, innermost
+    first, as gdb reads them; or why it could not."""
+    out, why = gdb_output("bt 15", target)
+    if out is None:
+        return why
+    frames = [found.group(1) for found in map(GDB_FRAME.match, out.splitlines()) if found]
     return " < ".join(frames) if frames else "no stack"
 
 
 def gdb_threads(pid):
     """Every thread of a live process, grouped by where it is: for each distinct place the threads'
     names and the innermost frames; or why gdb could not read it."""
-    if not shutil.which("gdb"):
-        return "gdb is not installed to read it"
-    try:
-        out = subprocess.run(["gdb", "-batch", "-nx", "-ex", "thread apply all bt 6", "-p", str(pid)],
-                             capture_output=True, text=True, timeout=120).stdout
-    except subprocess.TimeoutExpired:
-        return "gdb did not read it within 120 s"
-    places = {}
-    name = None
+    out, why = gdb_output("thread apply all bt 6", ["-p", str(pid)])
+    if out is None:
+        return why
+    threads = []  # (name, frames)
     for line in out.splitlines():
         # 'Thread 2 (Thread 0x7f... (LWP 26290) "gmain"):' opens a thread's frames.
         thread = re.match(r'Thread \d+ \(.*?(?:"(.*)")?\):$', line)
         if thread:
-            name = thread.group(1) or "?"
-            places.setdefault(name, [])
-            frames = places[name]
-            frames.append([])
-            continue
-        frame = re.match(r"#\d+\s+(?:0x[0-9a-f]+ in )?(\S+)", line)
-        if frame and name is not None:
-            places[name][-1].append(frame.group(1))
+            threads.append((thread.group(1) or "?", []))
+        elif threads and (frame := GDB_FRAME.match(line)):
+            threads[-1][1].append(frame.group(1))
     grouped = {}
-    for thread_name, stacks in places.items():
-        for frames in stacks:
-            grouped.setdefault(" < ".join(frames) or "no stack", []).append(thread_name)
+    for name, frames in threads:
+        grouped.setdefault(" < ".join(frames) or "no stack", []).append(name)
     if not grouped:
         return "no threads read"
     return "; ".join(f"{', '.join(sorted(set(names)))}{f' x{len(names)}' if len(names) > 1 else ''}: {where}"
