@@ -209,6 +209,22 @@ const renderSize = (page: Page) =>
     return [Math.floor(rect.width * ratio), Math.floor(rect.height * ratio)];
   });
 
+// A loaded machine's software WebGL may give the recorder its first frame a second or more late, so
+// a short take can end before any frame: headless Chromium then hands over the file's first 110 bytes
+// or so, with zeros where its Segment should begin, and no cluster. Such a take says nothing of the
+// page's road; a longer one is asked for.
+const webmTakeSeconds = [1.5, 4, 8];
+
+function holdsAFrame(bytes: number[]): boolean {
+  const segmentZeroed = bytes.length > 36 && bytes[0] === 0x1a && bytes[1] === 0x45 && bytes[2] === 0xdf && bytes[3] === 0xa3 && bytes[36] === 0;
+  if (segmentZeroed) return false;
+  // A Cluster (1F 43 B6 75) holds the frames.
+  for (let i = 0; i + 3 < bytes.length; i++) {
+    if (bytes[i] === 0x1f && bytes[i + 1] === 0x43 && bytes[i + 2] === 0xb6 && bytes[i + 3] === 0x75) return true;
+  }
+  return false;
+}
+
 describe('recording the 3D view', () => {
   let main: Page;
   let alerts: string[];
@@ -245,20 +261,19 @@ describe('recording the 3D view', () => {
   });
 
   it('records WebM with the browser\'s recorder and saves it with its length written in, read back by ffprobe', async () => {
-    // Now and then headless Chromium hands over a recording with zeros where its Segment should begin
-    // (byte 36, right after the EBML header), which no reader takes; such a take says nothing of the
-    // page's road, so it is recorded again.
     let log = await shellLog(main);
-    for (let attempt = 1; ; attempt++) {
+    let seconds = 0;
+    for (const length of webmTakeSeconds) {
       const savedBefore = (await calls(main, 'save_binary_file_to_path')).length;
-      await saveVideo(main, { format: 'webm', duration: '1.5' });
+      await saveVideo(main, { format: 'webm', duration: String(length) });
       await waitForCall(main, 'save_binary_file_to_path', savedBefore + 1);
       log = await shellLog(main);
       const bytes = log.saved ?? [];
-      const broken = bytes.length > 36 && bytes[0] === 0x1a && bytes[1] === 0x45 && bytes[2] === 0xdf && bytes[3] === 0xa3 && bytes[36] === 0;
-      if (!broken || attempt === 3) break;
-      console.log(`# the recorder's own WebM has zeros where its Segment begins (${bytes.length} bytes), recording again`);
+      seconds = length;
+      if (holdsAFrame(bytes)) break;
+      console.log(`# a WebM take of ${length} s holds no frame (${bytes.length} bytes); recording longer`);
     }
+    assert.ok(holdsAFrame(log.saved ?? []), `this machine could not record at all: ${seconds} s of the 3D view gave ${(log.saved ?? []).length} bytes without a frame`);
     const pick = log.calls.filter((c) => c.name === 'pick_binary_file_save_path_dialog').at(-1)!;
     assert.deepEqual(pick.args, { fileName: 'Untitled.webm', filterName: 'WEBM', filterExtensions: ['webm'] });
     assert.equal(log.calls.filter((c) => c.name.startsWith('start_webm')).length, 0);
@@ -269,7 +284,7 @@ describe('recording the 3D view', () => {
     const probe = JSON.parse(
       execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration:stream=codec_name,width,height', '-of', 'json', file], { encoding: 'utf8' }),
     ) as { format: { duration: string }; streams: { codec_name: string; width: number; height: number }[] };
-    assert.equal(Number(probe.format.duration), 1.5);
+    assert.equal(Number(probe.format.duration), seconds);
     assert.equal(probe.streams[0].codec_name, 'vp8');
     assert.deepEqual([probe.streams[0].width, probe.streams[0].height], await renderSize(main));
     assert.deepEqual(alerts, []);
