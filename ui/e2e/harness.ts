@@ -115,6 +115,8 @@ export async function launchChromium({ webgl = true }: BrowserOptions = {}): Pro
   });
   // Every step takes well under a second alone; the 3D view drawn in software slows a busy machine.
   context.setDefaultTimeout(waitLimitMs);
+  context.pages().forEach(watchFileChoosers);
+  context.on('page', watchFileChoosers);
   return {
     context,
     webgl,
@@ -224,6 +226,25 @@ export async function waitForDisabled(locator: Locator, disabled = true, timeout
   await waitUntil(`${locator} to be ${disabled ? 'disabled' : 'enabled'}`, async () => (await locator.isDisabled()) === disabled, timeout);
 }
 
+const chooserWaiters = new WeakMap<Page, ((chooser: FileChooser) => void)[]>();
+
+/**
+ * Listens for the page's file choosers from its creation on. Playwright intercepts choosers only
+ * while a listener is on, and turns that on without waiting for the browser: a listener added right
+ * before the act sometimes came too late on a busy machine, and the chooser the page opened (its
+ * input clicked with the user's activation) never reached the test.
+ */
+function watchFileChoosers(page: Page): ((chooser: FileChooser) => void)[] {
+  let waiters = chooserWaiters.get(page);
+  if (!waiters) {
+    const list: ((chooser: FileChooser) => void)[] = [];
+    chooserWaiters.set(page, list);
+    page.on('filechooser', (chooser) => list.shift()?.(chooser));
+    waiters = list;
+  }
+  return waiters;
+}
+
 /**
  * The file chooser that `act` opens. When none comes, the failure says what the page did with the
  * act: the key presses it saw, whether it clicked its file input and whether the browser counted the
@@ -237,16 +258,28 @@ export async function chooserFrom(page: Page, act: () => Promise<unknown>): Prom
     input.addEventListener('click', () =>
       seen.push(`input clicked at ${Math.round(performance.now())} ms, user activation ${navigator.userActivation.isActive}, focus ${document.hasFocus()}, ${document.visibilityState}`));
   });
+  const waiters = watchFileChoosers(page);
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let waiter: ((chooser: FileChooser) => void) | undefined;
+  const opened = new Promise<FileChooser>((resolve, reject) => {
+    waiter = resolve;
+    waiters.push(resolve);
+    timer = setTimeout(() => reject(new Error(`no file chooser within ${waitLimitMs} ms`)), waitLimitMs);
+  });
   try {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), act()]);
-    return chooser;
+    await act();
+    return await opened;
   } catch (error) {
+    const left = waiters.indexOf(waiter!);
+    if (left >= 0) waiters.splice(left, 1);
     const state = await page.evaluate(() => ({
       trail: (window as unknown as { chooserTrail: string[] }).chooserTrail,
       now: Math.round(performance.now()),
       focus: document.activeElement?.getAttribute('data-testid') ?? document.activeElement?.tagName,
     }));
     throw new Error(`${error instanceof Error ? error.message.split('\n')[0] : error}; the page ${JSON.stringify(state)}`);
+  } finally {
+    clearTimeout(timer);
   }
 }
 
