@@ -44,10 +44,10 @@ struct GtkShell::Window {
   bool still_page = false;
   // The order of creation: the first window's page process is the one still pages share.
   uint64_t created = 0;
-  // The page's first load has started: its page process is up.
-  bool load_started = false;
-  // A still page's address, loaded once the page whose process it shares has started loading.
-  std::string deferred_uri;
+  // The address the window's first load asks for, until the shell starts that load.
+  std::string pending_uri;
+  // A still page whose first load has been asked and has not finished yet.
+  bool still_loading = false;
 };
 
 namespace {
@@ -166,15 +166,19 @@ struct ShellCallbacks {
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it passed its memory limit"
                                                                            : "it was ended";
     g_printerr("girandel: the page process of window '%s' ended: %s\n", window->label.c_str(), why);
+    if (window->still_loading) {
+      window->still_loading = false;
+      window->shell->start_pending_loads();
+    }
   }
 
   // Commands are answered only while the main frame holds a document we served whole (status
   // 200 from the app scheme); a 404 of ours or anything else does not count.
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<GtkShell::Window*>(data);
-    if (event == WEBKIT_LOAD_STARTED && !window->still_page && !window->load_started) {
-      window->load_started = true;
-      window->shell->load_deferred_still_pages();
+    if (event == WEBKIT_LOAD_FINISHED && window->still_loading) {
+      window->still_loading = false;
+      window->shell->start_pending_loads();
     }
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
@@ -386,6 +390,8 @@ GtkShell::~GtkShell() {
   for (auto& [label, window] : windows_) window->handler = nullptr;
   // Destroying a window calls back into window_destroyed, which erases it.
   while (!windows_.empty()) gtk_widget_destroy(windows_.begin()->second->window);
+  // After the windows: a still page destroyed while loading asks for the queue to be looked at.
+  if (pending_loads_source_) g_source_remove(pending_loads_source_);
   g_object_unref(context_);
 }
 
@@ -417,12 +423,38 @@ GtkWindow* GtkShell::gtk_window(const std::string& label) const {
 
 bool GtkShell::window_exists(const std::string& label) const { return windows_.count(label) > 0; }
 
-void GtkShell::load_deferred_still_pages() {
+void GtkShell::schedule_pending_loads() {
+  if (pending_loads_source_) return;
+  // At idle priority: the set-up work posted to the loop at start-up runs first, so the splash it
+  // opens is in the queue beside the main window's page.
+  pending_loads_source_ = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* shell = static_cast<GtkShell*>(data);
+        shell->pending_loads_source_ = 0;
+        shell->start_pending_loads();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void GtkShell::start_pending_loads() {
+  auto load = [](Window& window) {
+    const std::string uri = std::move(window.pending_uri);
+    window.pending_uri.clear();
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window.view), uri.c_str());
+  };
+  bool still_loading = false;
   for (auto& [label, window] : windows_) {
-    if (window->deferred_uri.empty()) continue;
-    const std::string uri = std::move(window->deferred_uri);
-    window->deferred_uri.clear();
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window->view), uri.c_str());
+    if (window->still_page && !window->pending_uri.empty()) {
+      window->still_loading = true;
+      load(*window);
+    }
+    still_loading = still_loading || window->still_loading;
+  }
+  if (still_loading) return;
+  for (auto& [label, window] : windows_) {
+    if (!window->pending_uri.empty()) load(*window);
   }
 }
 
@@ -561,16 +593,13 @@ Status GtkShell::create_window(const WindowDefinition& definition) {
   windows_.emplace(definition.label, std::move(owned));
   attach_menu(window);
 
-  const std::string uri = std::string(kAppPrefix) + definition.page;
-  // A still page that shares a process still starting waits for that page's load to begin. Loaded
-  // at once, a busy machine sometimes lost the other page's first load in the new process: the
-  // splash loaded twice, the main page never, and the program stayed at its splash.
-  const Window* sharing = related ? window_of_view(related) : nullptr;
-  if (sharing && !sharing->load_started) {
-    window.deferred_uri = uri;
-  } else {
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(window.view), uri.c_str());
-  }
+  // Loaded from the loop, still pages first and the other pages once those have loaded: the splash
+  // then shows its picture before the main page's start takes the page process they share. And
+  // the two first loads never meet in a process still starting: asked together, a busy machine
+  // sometimes lost the main page's load there (the splash loaded twice, the main page never, and
+  // the program stayed at its splash).
+  window.pending_uri = std::string(kAppPrefix) + definition.page;
+  schedule_pending_loads();
   if (definition.visible) gtk_widget_show(window.window);
   return ok_status();
 }
@@ -587,6 +616,7 @@ void GtkShell::window_destroyed(Window* window) {
       owned->content, std::string(kBridgeHandlerName).c_str());
   g_object_unref(owned->content);
   byte_lists_.drop_owner(owned->label);
+  if (owned->still_loading) schedule_pending_loads();
   if (owned->handler) {
     WindowEvent event;
     event.kind = WindowEventKind::Destroyed;

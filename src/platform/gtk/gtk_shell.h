@@ -108,8 +108,10 @@ class GtkShell : public Shell {
   Window* window_of_view(const void* view) const;
   // The view of the first window still open whose page is not a still page; nullptr when none.
   WebKitWebView* first_page_view() const;
-  // Loads the still pages that waited for the page whose process they share to start loading.
-  void load_deferred_still_pages();
+  // A window's first load is started from the loop: the still pages' first, the others' once no
+  // still page is loading.
+  void schedule_pending_loads();
+  void start_pending_loads();
   void watch_stalled_byte_lists();
 
   ShellOptions options_;
@@ -123,6 +125,7 @@ class GtkShell : public Shell {
   // The byte road's lists on their way, of every window's page.
   platform::ByteLists byte_lists_;
   unsigned stall_timer_ = 0;
+  unsigned pending_loads_source_ = 0;
   uint64_t windows_created_ = 0;
 };
 
