@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Start-up of the desktop program with its own page, against a bare WebKit2GTK window, under Xvfb
-and openbox: from exec to the main window shown. The program shows its main window only once the
-page has drawn the frame and the editor (frontend_ready); the baseline shows its window once its
+and openbox: from exec to the main window shown. The program shows its main window once the page
+has rendered the frame and the editor (frontend_ready, sent as that first render is committed; the
+window's first paint follows); the baseline shows its window once its
 one-line page has loaded. The subjects alternate in one run; the figures are medians.
 
 Usage: startup_bench.py BUILD_DIR [REPEATS] [--against OTHER_BUILD_DIR]
@@ -62,7 +63,7 @@ def main():
         label = f"other ({os.path.abspath(args.against)})" if name == "other" else name
         print(f"{label}: " + ", ".join("-" if v is None else f"{v * 1000:.0f}" for v in values) + " ms")
     base, ours = median_ms(times["baseline"]), median_ms(times["girandel"])
-    print(f"start-up to the main window shown with the editor drawn (medians of {args.repeats}): "
+    print(f"start-up to the main window shown with the editor rendered (medians of {args.repeats}): "
           f"girandel {ours:.0f} ms, bare WebKit2GTK window {base:.0f} ms, ratio {ours / base:.2f} (aim <= 1.3)")
     if args.against:
         other = median_ms(times["other"])
