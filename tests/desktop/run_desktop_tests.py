@@ -1889,8 +1889,9 @@ def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
                         10, "the open dialog")
     wait_chooser_folder(program.home)
     type_file_name(ctx, choosers[0], os.path.join(program.home, "pipe.girx"), "ctrl+l")
-    # Through the button: a Return once went nowhere on a busy machine (the dialog stayed open with
-    # the name typed), and the location field's completion list may take one.
+    # Through the button's accessible action, which needs no focus. On a loaded machine the dialog
+    # has stayed open with the name typed after a Return and after this press alike; why is not
+    # known yet.
     wait_for(lambda: press_dialog_button("Open"), 20, "the open dialog's Open button to take its action")
     report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
                                  "the open dialog's answer for a FIFO")
