@@ -416,6 +416,28 @@ def wait_for(predicate, timeout, what):
     return found
 
 
+def process_gone(pid):
+    """Whether pid has ended (a zombie counts: it holds no window and runs nothing)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def end_process(pid, what):
+    """Ends a process this harness did not start itself (one the desktop launched) and waits until it
+    has gone: its windows stay listed until then, and the next test would take them for its own."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.kill(pid, sig)
+        except OSError:
+            return
+        if poll(lambda: process_gone(pid), 10):
+            return
+    wait_for(lambda: process_gone(pid), 10, f"{what} (pid {pid}) to end after SIGKILL")
+
+
 def install_default_app(run, name, mime_types, field_code, note):
     """GIO's default application for the types in this run's home: a script that writes the argument
     it got to the home's file `note`."""
@@ -2385,6 +2407,7 @@ def main():
                 break
             name, test = chosen[place]
             started = time.time()
+            failed_before = failed
             try:
                 test(ctx)
                 passed += 1
@@ -2401,6 +2424,13 @@ def main():
                     traceback.print_exc()
             finally:
                 ctx.stop_all()
+            # The window manager lists an ended program's windows a while longer on a busy machine;
+            # the next test starts on an empty screen, or a window left there is taken for its own.
+            if poll(lambda: not display.windows(), WAIT_LIMIT_S) is None:
+                print(f"FAIL {name}: windows still listed {WAIT_LIMIT_S:.0f} s after its programs ended:"
+                      f" {display.windows()}")
+                if failed_before == failed:
+                    passed, failed = passed - 1, failed + 1
             for text in ctx.notes:
                 print(f"     note: {text}")
             ctx.notes = []

@@ -262,10 +262,7 @@ def test_the_installed_program_opens_its_guides_and_project_files_from_the_deskt
         h.check(args[0].decode() == program and args[1].decode() == project, f"started as {args}")
     finally:
         for pid in launched:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except OSError:
-                pass
+            h.end_process(pid, "the program the desktop entry started")
         shutil.rmtree(prefix, ignore_errors=True)
 
 
@@ -373,7 +370,7 @@ def test_preferences_holds_the_main_window_until_it_is_answered(ctx):
     prefs = h.open_from_menu(ctx, main, "Preferências")[0]
     h.wait_page_drawn(ctx, prefs)
     transient = ctx.display.run(["xprop", "-id", prefs[0], "WM_TRANSIENT_FOR"]).stdout
-    h.check(int(transient.split("#")[-1].strip(), 16) == int(main[0], 16), f"Preferences: {transient.strip()}")
+    h.check(int(transient.split("#")[-1].strip(), 16) == int(main[0], 16), f"Preferences: {transient.strip()}; the main window {main[0]}")
     check_product_icon(ctx, prefs[0], "Preferences")
     # Minimized through the window manager it is not lost: either it comes back at once, or the window
     # manager took the main window down with it (openbox does, for a modal window), and restoring the
