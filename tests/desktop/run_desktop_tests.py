@@ -582,9 +582,11 @@ class Program:
         # Where each one's threads are: whose answer a process that sleeps waits for, and whether one
         # of its worker threads is stuck while the main thread idles.
         stacks = " || ".join(f"{pid}: {gdb_threads(pid)}" for pid in programs[:1] + helpers)
+        shot = os.path.splitext(self.log_path)[0] + "-at-failure.png"
+        self.display.run(["import", "-window", "root", shot], check_rc=False)
         return (f"the program of {self.name} still runs: {process_states(programs)}; its page, network"
                 f" and other processes: {process_states(helpers, named=True)}; its windows: {windows};"
-                f" their threads: {stacks}")
+                f" its dialogs: {dialogs_state()}; their threads: {stacks}; screenshot {shot}")
 
     def stop(self):
         if self.process.poll() is None:
@@ -1911,9 +1913,7 @@ def test_fifos_at_start_and_in_the_open_dialog_block_nothing(ctx):
                         10, "the open dialog")
     wait_chooser_folder(program.home)
     type_file_name(ctx, choosers[0], os.path.join(program.home, "pipe.girx"), "ctrl+l")
-    # Through the button's accessible action, which needs no focus. On a loaded machine the dialog
-    # has stayed open with the name typed after a Return and after this press alike; why is not
-    # known yet.
+    # Through the button's accessible action, which needs no focus.
     wait_for(lambda: press_dialog_button("Open"), 20, "the open dialog's Open button to take its action")
     report = program.wait_report(lambda r: r.get("dialog") is not None, 20,
                                  "the open dialog's answer for a FIFO")
@@ -1944,6 +1944,34 @@ def answer_save_dialog(ctx, path):
             keys_to(ctx, question[0], "alt+r")  # Replace
         return False
     wait_for(answered, 30, f"the save dialog to answer {path}")
+
+
+def dialogs_state():
+    """What the program's dialogs hold, for a failure message: each one's focused control and the
+    texts of its text fields (a name typed, a question asked)."""
+    pyatspi = atspi()
+    said = []
+    for dialog in program_dialogs():
+        found = []
+
+        def walk(node, depth):
+            if depth > 40:
+                return
+            try:
+                role, state = node.getRoleName(), node.getState()
+                focused = state.contains(pyatspi.STATE_FOCUSED)
+                shown = role == "text" or (role == "label" and state.contains(pyatspi.STATE_SHOWING))
+                text = node.queryText().getText(0, -1) if shown else None
+            except Exception:  # noqa: BLE001 - a node that went away says nothing
+                return
+            if focused or text:
+                found.append(f"{role} {text!r}" if text else f"{role} {node.name!r}")
+                found[-1] += " (focused)" if focused else ""
+            for child in accessible_children(node):
+                walk(child, depth + 1)
+        walk(dialog, 0)
+        said.append(f"{dialog.name!r}: {', '.join(found)}")
+    return "; ".join(said) or "none"
 
 
 def program_dialogs():

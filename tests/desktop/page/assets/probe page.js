@@ -154,6 +154,9 @@ const probeSecurity = async () => {
 
 const onKey = async (event) => {
   report.keys += event.key;
+  // Taken, as the editor takes its shortcuts: a key the page leaves goes back to GTK, and once the
+  // dialog it opened holds the grab, GTK gives the key to that dialog (an "o" started a search there).
+  if ('aoq'.includes(event.key)) event.preventDefault();
   if (event.key === 'a') report.commands['open_aux_window (run)'] = await call('open_aux_window', { kind: ' about ', lang: 'pt', busScope: 'b1' });
   if (event.key === 'o') report.dialog = await call('open_text_file_dialog', {});
   if (event.key === 'q') await call('quit_app', {});
