@@ -62,11 +62,13 @@ describe('the toolbar', () => {
   it('names each button in both languages, with its icon and a tooltip of the same text', async () => {
     for (const lang of ['en', 'pt'] as const) {
       const page = await open(lang);
+      // Each icon is asked once it has loaded: decode() settles when the picture is in (or broken),
+      // however long a busy machine takes to fetch it.
       const shown = await page.getByTestId('toolbar').evaluate((bar) =>
-        [...bar.querySelectorAll('button.tb-btn')].map((b) => ({
-          name: b.getAttribute('aria-label'),
-          tip: b.querySelector('.tb-tip')?.textContent,
-          icon: (b.querySelector('img') as HTMLImageElement).naturalWidth > 0,
+        Promise.all([...bar.querySelectorAll('button.tb-btn')].map(async (b) => {
+          const img = b.querySelector('img') as HTMLImageElement;
+          const loaded = await img.decode().then(() => true, () => false);
+          return { name: b.getAttribute('aria-label'), tip: b.querySelector('.tb-tip')?.textContent, icon: loaded && img.naturalWidth > 0 };
         })),
       );
       assert.deepEqual(shown.map((b) => b.name), toolbarLabels[lang]);
