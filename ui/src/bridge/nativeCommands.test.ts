@@ -77,7 +77,8 @@ const cases: WrapperCase[] = [
     args: undefined,
     answers: fileOrNull,
     noShell: null,
-    failure: null,
+    // A file chosen but not read is not a cancel: the editor tells the user.
+    failure: 'unreadable',
   },
   {
     wrapper: 'takeLaunchOpenFile',

@@ -105,8 +105,18 @@ export function saveTextFileToPath(path: string, content: string): Promise<boole
   return callLogged('save_text_file_to_path', { path, content }, false, isTrue);
 }
 
-export function openTextFileDialog(): Promise<OpenedFile | null> {
-  return callLogged('open_text_file_dialog', undefined, null, readOpenedFile);
+/** The open dialog's answer when a file was chosen but could not be read (a FIFO, not UTF-8, denied). */
+export const unreadableChosenFile = 'unreadable';
+
+/** The chosen file; null when the dialog was cancelled (or there is no desktop shell). */
+export async function openTextFileDialog(): Promise<OpenedFile | null | typeof unreadableChosenFile> {
+  const result = await call('open_text_file_dialog', undefined);
+  if (result.kind === 'no-shell') return null;
+  if (result.kind === 'failed') {
+    logFailure('open_text_file_dialog', result.error);
+    return unreadableChosenFile;
+  }
+  return readOpenedFile(result.answer);
 }
 
 export function takeLaunchOpenFile(): Promise<OpenedFile | null> {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { defaultPreferences } from '../core/preferences';
-import type { OpenedFile, UnsavedChangesChoice } from '../bridge/nativeCommands';
+import type { OpenedFile, UnsavedChangesChoice, unreadableChosenFile } from '../bridge/nativeCommands';
 import { createEditorStore } from './editorStore';
 import { createGearFormStore } from './gearFormStore';
 import { createProjectActions, type ProjectSeams } from './projectActions';
@@ -8,7 +8,7 @@ import { serializeProjectFile } from './projectFile';
 import { createUnsavedQuestion } from './unsavedQuestion';
 
 /** A desktop editor whose native dialogs answer from the given lists; `log` keeps every call in order. */
-function desktopEditor(answers: { open?: OpenedFile | null; choice?: UnsavedChangesChoice; savePath?: string | null; writes?: boolean } = {}) {
+function desktopEditor(answers: { open?: OpenedFile | null | typeof unreadableChosenFile; choice?: UnsavedChangesChoice; savePath?: string | null; writes?: boolean } = {}) {
   const store = createEditorStore({ lang: 'en', preferences: defaultPreferences('en') });
   const log: string[] = [];
   const seams: ProjectSeams = {
@@ -52,6 +52,16 @@ describe('opening a project on the desktop', () => {
     edit(store);
     await project.openLoadDialog();
     expect(log).toEqual(['openDialog']);
+  });
+
+  it('says so when the chosen file could not be read, asks nothing and keeps the project', async () => {
+    const { store, project, log } = desktopEditor({ open: 'unreadable' });
+    edit(store);
+    const edited = store.getState().editor;
+    await project.openLoadDialog();
+    expect(log).toEqual(['openDialog', 'alert Could not read the planetary file.']);
+    expect(store.getState().editor).toBe(edited);
+    expect(project.hasUnsavedChanges()).toBe(true);
   });
 
   it('then asks, and "cancel" keeps the project', async () => {

@@ -3,7 +3,7 @@
 // seams, so the whole road runs in Node.
 
 import type { Language } from '../core/textDictionary';
-import type { OpenedFile, UnsavedChangesChoice } from '../bridge/nativeCommands';
+import { unreadableChosenFile, type OpenedFile, type UnsavedChangesChoice } from '../bridge/nativeCommands';
 import type { EditorStore } from './editorStore';
 import type { GearFormStore } from './gearFormStore';
 import { serializeProjectFile } from './projectFile';
@@ -17,7 +17,8 @@ export interface ProjectSeams {
   download(text: string, fileName: string): void;
   saveDialog(defaultName: string, text: string): Promise<string | null>;
   saveToPath(path: string, text: string): Promise<boolean>;
-  openDialog(): Promise<OpenedFile | null>;
+  /** The chosen file, null when cancelled, `unreadableChosenFile` when it could not be read. */
+  openDialog(): Promise<OpenedFile | null | typeof unreadableChosenFile>;
   askNative(projectName: string, lang: Language): Promise<UnsavedChangesChoice | null>;
   alert(text: string): void;
   /** Web mode's Open: clears and opens the hidden file input. */
@@ -126,7 +127,9 @@ export function createProjectActions({ store, gearForm, question, seams, onProje
         return;
       }
       const file = await seams.openDialog();
-      if (file) await openProjectFromRawText(file.content, file.path);
+      // The native side has logged why; the user is told as in web mode, and the project stays.
+      if (file === unreadableChosenFile) seams.alert(unreadableProjectFileText(store.getState().lang));
+      else if (file) await openProjectFromRawText(file.content, file.path);
     },
     openProjectFromRawText,
     async openChosenFile(read, name) {
