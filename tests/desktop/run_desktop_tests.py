@@ -241,19 +241,25 @@ class Display:
 WAIT_LIMIT_S = float(os.environ.get("GIRANDEL_DESKTOP_WAIT_S") or 120)
 
 
+def process_stat(pid):
+    """The fields of the process's /proc stat after its name (state, parent, group and so on), or
+    None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    # The name may hold spaces and parentheses; the fields after it are plain.
+    return stat.rsplit(")", 1)[1].split()
+
+
 def process_stats():
-    """Every process's pid with the fields of its /proc stat after its name: state, parent,
-    group and so on."""
+    """Every process's pid with its process_stat fields."""
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The name may hold spaces and parentheses; the fields after it are plain.
-        yield int(entry), stat.rsplit(")", 1)[1].split()
+        if entry.isdigit():
+            fields = process_stat(entry)
+            if fields is not None:
+                yield int(entry), fields
 
 
 def children(pid):
@@ -418,11 +424,8 @@ def wait_for(predicate, timeout, what):
 
 def process_gone(pid):
     """Whether pid has ended (a zombie counts: it holds no window and runs nothing)."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except OSError:
-        return True
+    fields = process_stat(pid)
+    return fields is None or fields[0] == "Z"
 
 
 def end_process(pid, what):
